@@ -1,0 +1,43 @@
+#pragma once
+// Every failing service throws Failure. Handlers pick one of three styles:
+//   resume mode  - each step may fail; a failed step is skipped silently (resumeStep);
+//   failure exit - one clean-up place for the whole handler (withFailureExit);
+//   none         - the failure passes to the caller (plain code, no helper).
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace linotvor {
+
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Resume mode: runs one step; a Failure skips it. Returns whether the step completed.
+template <class Step>
+bool resumeStep(Step&& step)
+{
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+// Failure exit: runs the body; on a Failure runs the exit once, instead of the rest of the body.
+template <class Body, class Exit>
+void withFailureExit(Body&& body, Exit&& onFailure)
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (const Failure& failure) {
+        if constexpr (std::is_invocable_v<Exit, const Failure&>)
+            std::forward<Exit>(onFailure)(failure);
+        else
+            std::forward<Exit>(onFailure)();
+    }
+}
+
+} // namespace linotvor

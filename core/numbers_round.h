@@ -1,0 +1,18 @@
+#pragma once
+#include "core/failure.h"
+#include <cmath>
+#include <limits>
+
+namespace linotvor {
+
+template <class Whole>
+Whole RoundToWhole(double x)
+{
+    const double rounded = std::nearbyint(x); // the default rounding mode rounds halves to even
+    if (!(rounded >= static_cast<double>(std::numeric_limits<Whole>::min())
+          && rounded < -static_cast<double>(std::numeric_limits<Whole>::min())))
+        throw Failure("number out of range");
+    return static_cast<Whole>(rounded);
+}
+
+} // namespace linotvor
