@@ -1,0 +1,27 @@
+#pragma once
+// The desktop services the window's handlers call: modal boxes, the beep, the file chooser, the
+// event-loop yield and the end of the program. The program uses the real Qt ones; tests script them.
+#include "core/events.h"
+#include "core/run.h"
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace linotvor {
+
+class Platform : public EventPump {
+public:
+    // Modal box with OK; an empty title shows the application's title.
+    virtual void ShowMessage(const QString& text, MessageIcon icon, const QString& title) = 0;
+    // Modal input box with OK and Cancel; a CR in the prompt breaks the line. "" on Cancel.
+    virtual QString AskText(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual void Beep() = 0;
+    // Ends the program at once: files flushed and closed, windows gone, no further handler runs.
+    [[noreturn]] virtual void EndProgram() = 0;
+    // The file-open dialog: the chosen path, or nothing when the user cancels.
+    virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& title,
+                                                    const QString& filter) = 0;
+};
+
+} // namespace linotvor
