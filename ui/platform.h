@@ -18,7 +18,8 @@ public:
     virtual QString AskText(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual void Beep() = 0;
     // Ends the program at once: files flushed and closed, windows gone, no further handler runs.
-    [[noreturn]] virtual void EndProgram() = 0;
+    // The real one never returns; a test fake may record the call, and its caller then returns.
+    virtual void EndProgram() = 0;
     // The file-open dialog: the chosen path, or nothing when the user cancels.
     virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& title,
                                                     const QString& filter) = 0;
