@@ -1,8 +1,8 @@
 #pragma once
 // The run: one press of Start transforms the whole source file into the result file.
 #include "core/events.h"
+#include "core/pacing.h"
 #include "core/transform.h"
-#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -39,15 +39,6 @@ public:
 
 void Vis(RunWindow& window, bool visible, std::initializer_list<Control> controls);
 void Enab(RunWindow& window, bool enabled, std::initializer_list<Control> controls);
-
-// How often the run really hands control to the event loop. Every line passes the yield and the
-// stop test; the pacing only decides which of those yields reach the event loop.
-struct RunPacing {
-    std::chrono::nanoseconds interval;   // at least this long between real yields
-    std::uint32_t linesPerClockCheck;    // lines between two looks at the clock
-    static RunPacing everyLine();        // every yield is real: for scripted tests
-    static RunPacing interactive();      // a few milliseconds: the window stays responsive
-};
 
 class TransformationRun {
 public:
