@@ -11,3 +11,6 @@ build() { # quiet on success, the whole log on failure
 }
 build build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+# The same suite under ASan and UBSan, then each fuzz target for a bounded time.
+./scripts/sanitize.sh
+./scripts/fuzz.sh

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in ./build-asan and runs
+# the whole test suite there; the first report fails the run. Quiet on success.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-asan
+mkdir -p "$out"
+jobs=$(nproc)
+
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINOTVOR_TESTS=ON \
+  "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+  >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
+if ! cmake --build "$out" -j"$jobs" >"$out/build.log" 2>&1; then cat "$out/build.log"; exit 1; fi
+
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+if ! (cd "$out" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" >test.log 2>&1); then
+  echo "tests under sanitizers failed:"; cat "$out/test.log"; exit 1
+fi

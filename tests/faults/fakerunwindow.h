@@ -1,0 +1,76 @@
+#pragma once
+// A stand-in for the main window that drives the core run and records what the run did to it.
+#include "core/run.h"
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace faults {
+
+class FakeRunWindow : public linotvor::RunWindow {
+public:
+    std::string source;
+    std::string result;
+    int operation = linotvor::opDeleteEmpty;
+    linotvor::LineSettings settings;
+    // Runs inside every yield; gets the number of the yield, counting from 1.
+    std::function<void(long)> onYield;
+
+    double lines = 0;
+    std::string tag = "0";
+    std::map<linotvor::RunLabel, std::string> captions;
+    std::vector<std::string> percentages;   // every caption of lblOst, in order
+    std::map<linotvor::Control, bool> visible;
+    std::map<linotvor::Control, bool> enabled;
+    std::vector<std::string> messages;
+    std::vector<int> views;
+    int pages = 0;
+    long yields = 0;
+
+    std::string sourcePath() const override { return source; }
+    std::string resultPath() const override { return result; }
+    int operationType() const override { return operation; }
+    linotvor::LineSettings lineSettings() const override { return settings; }
+    double outNumLine() const override { return lines; }
+    void setOutNumLine(double n) override { lines = n; }
+    std::string startTag() const override { return tag; }
+    void setStartTag(std::string_view t) override { tag = t; }
+    void setCaption(linotvor::RunLabel label, std::string_view utf8) override
+    {
+        captions[label] = utf8;
+        if (label == linotvor::RunLabel::lblOst)
+            percentages.emplace_back(utf8);
+    }
+    void setControlVisible(linotvor::Control c, bool v) override { visible[c] = v; }
+    void setControlEnabled(linotvor::Control c, bool e) override { enabled[c] = e; }
+    void focusStop() override {}
+    void setScrollMaximum(int) override {}
+    void View(int file) override { views.push_back(file); }
+    void ShowPage() override { ++pages; }
+    void ShowMessage(std::string_view utf8, linotvor::MessageIcon icon, std::string_view title) override
+    {
+        messages.push_back(std::string(utf8) + (icon == linotvor::MessageIcon::Error ? " [error] " : " [none] ")
+                           + std::string(title));
+    }
+    void YieldToEvents() override
+    {
+        ++yields;
+        if (onYield)
+            onYield(yields);
+    }
+
+    std::string percentage() const
+    {
+        auto it = captions.find(linotvor::RunLabel::lblOst);
+        return it == captions.end() ? std::string() : it->second;
+    }
+    // True once the end steps have run: the preview points at the result.
+    bool ended() const { return !views.empty(); }
+};
+
+// The one message of a failed run, as the fake records it.
+inline const std::string kRunFailure =
+    "Проверьте путь к НЕПУСТОМУ открываемому файлу ! [error] Ошибка открытия файла:";
+
+} // namespace faults

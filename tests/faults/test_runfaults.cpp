@@ -1,0 +1,237 @@
+// Faults while a run writes its result: the result's folder read-only or taken, the disk full,
+// the result and the source being one file, the source deleted or truncated halfway. Every one
+// ends through the run's failure message or with a result true to what was read; the source is
+// never touched, and nothing claims success after a failure.
+#include "bigfiles.h"
+#include "child.h"
+#include "core/run.h"
+#include "fakerunwindow.h"
+#include "reference.h"
+#include "scratch.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace {
+
+using namespace linotvor;
+using faults::FakeRunWindow;
+
+// Lines of every length up to 300 with '/' here and there, CR LF and CR endings, some lone LF.
+std::string text(std::int64_t bytes)
+{
+    std::string out;
+    for (std::uint32_t i = 0; static_cast<std::int64_t>(out.size()) < bytes; ++i) {
+        const std::uint32_t length = (i * 2654435761u) % 300;
+        for (std::uint32_t k = 0; k < length; ++k)
+            out += "abc/de\nfgh"[(i + k) % 10];
+        out += i % 7 == 0 ? "\r" : "\r\n";
+    }
+    return out;
+}
+
+LineSettings replacing()
+{
+    LineSettings s;
+    s.searchText = "/";
+    s.replacements = {"(", ")", "[", "]"};
+    return s;
+}
+
+class RunFaults : public ::testing::Test {
+protected:
+    faults::ScratchDir dir;
+    FakeRunWindow window;
+    std::string original;
+
+    void prepare(std::int64_t bytes, const std::string& result)
+    {
+        original = text(bytes);
+        window.source = dir / "source.txt";
+        window.result = result;
+        window.operation = opReplace;
+        window.settings = replacing();
+        faults::writeFile(window.source, original);
+        faults::writeFile(dir / "copy.txt", original);
+    }
+    void run() { TransformationRun(window, RunPacing::everyLine()).cmdStart_Click(); }
+
+    void expectFailedRun()
+    {
+        EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+        EXPECT_NE(window.percentage(), "100%") << "a failed run claims to be complete";
+        EXPECT_FALSE(window.ended());
+        EXPECT_TRUE(window.visible[Control::cmdStop]);
+    }
+    // What the result must hold after `lines` lines were handled.
+    std::string writtenFor(double lines)
+    {
+        return faults::expectedRun(dir / "copy.txt", window.operation, window.settings,
+                                   static_cast<std::int64_t>(lines)).written;
+    }
+};
+
+// A child that cannot bypass permission bits: as root, it becomes nobody.
+bool dropPrivileges()
+{
+    if (geteuid() != 0)
+        return true;
+    const passwd* nobody = getpwnam("nobody");
+    return nobody && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+}
+
+TEST_F(RunFaults, ResultFolderReadOnly)
+{
+    const std::string locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    prepare(64 * 1024, locked + "/source.ltv");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                                             | std::filesystem::perms::others_read
+                                             | std::filesystem::perms::others_exec);
+    const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
+        if (!dropPrivileges())
+            return 77;
+        run();
+        say(window.messages.empty() ? "no message" : window.messages.front());
+        say("|" + window.percentage());
+        return 0;
+    });
+    if (end.exitCode == 77)
+        GTEST_SKIP() << "cannot give up root here";
+    ASSERT_TRUE(end.cleanExit()) << end.signal;
+    EXPECT_EQ(end.report, faults::kRunFailure + "|0%");
+    EXPECT_FALSE(std::filesystem::exists(window.result));
+    EXPECT_EQ(faults::readFile(window.source), original);
+}
+
+TEST_F(RunFaults, ResultNameTakenByAFolder)
+{
+    prepare(64 * 1024, dir / "source.ltv");
+    std::filesystem::create_directory(window.result);
+    run();
+    expectFailedRun();
+    EXPECT_TRUE(std::filesystem::is_directory(window.result));
+    EXPECT_EQ(faults::readFile(window.source), original);
+}
+
+TEST_F(RunFaults, DiskFullWhileWriting)
+{
+    // /dev/full takes the open and refuses every write: the cheapest full disk.
+    for (const std::int64_t bytes : {std::int64_t{40}, std::int64_t{8} << 20}) {
+        SCOPED_TRACE(bytes);
+        window = FakeRunWindow();
+        prepare(bytes, "/dev/full");
+        run();
+        expectFailedRun();
+        EXPECT_EQ(faults::readFile(window.source), original);
+    }
+}
+
+TEST_F(RunFaults, SmallFileSystemFillsUp)
+{
+    prepare(4 << 20, dir / "small/source.ltv");
+    std::filesystem::create_directory(dir / "small");
+    const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
+        // A private mount namespace: the small file system goes away with the child.
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tmpfs", (dir / "small").c_str(), "tmpfs", 0, "size=256k") != 0)
+            return 77;
+        run();
+        const std::string written = faults::readFile(window.result);
+        const std::string whole = writtenFor(1e18);
+        say(window.messages.empty() ? "no message" : window.messages.front());
+        say("|" + window.percentage());
+        say(written.size() < whole.size() && whole.starts_with(written) ? "|prefix" : "|not a prefix");
+        return 0;
+    });
+    if (end.exitCode == 77)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ASSERT_TRUE(end.cleanExit()) << end.signal << " " << end.report;
+    EXPECT_TRUE(end.report.starts_with(faults::kRunFailure)) << end.report;
+    EXPECT_EQ(end.report.find("|100%"), std::string::npos) << end.report;
+    EXPECT_TRUE(end.report.ends_with("|prefix")) << end.report;
+    EXPECT_EQ(faults::readFile(window.source), original);
+}
+
+TEST_F(RunFaults, ResultThatIsTheSourceItself)
+{
+    // A source whose name ends in "ltv" is its own result; a link can make them one file too.
+    original = text(64 * 1024);
+    const std::string named = dir / "notes.ltv";
+    faults::writeFile(named, original);
+    faults::writeFile(dir / "real.txt", original);
+    std::filesystem::create_symlink(dir / "real.txt", dir / "real.ltv");
+    faults::writeFile(dir / "hard.txt", original);
+    std::filesystem::create_hard_link(dir / "hard.txt", dir / "hard.ltv");
+    const std::pair<std::string, std::string> pairs[] = {
+        {named, named}, {dir / "real.txt", dir / "real.ltv"}, {dir / "hard.txt", dir / "hard.ltv"}};
+    for (const auto& [source, result] : pairs) {
+        SCOPED_TRACE(source);
+        window = FakeRunWindow();
+        window.source = source;
+        window.result = result;
+        window.settings = replacing();
+        window.operation = opReplace;
+        run();
+        expectFailedRun();
+        EXPECT_EQ(faults::readFile(source), original) << "the source was lost";
+    }
+}
+
+TEST_F(RunFaults, SourceDeletedHalfway)
+{
+    prepare(1 << 20, dir / "source.ltv");
+    window.onYield = [&](long n) {
+        if (n == 100)
+            std::filesystem::remove(window.source);
+    };
+    run();
+    expectFailedRun();
+    EXPECT_GE(window.lines, 99);
+    EXPECT_EQ(faults::readFile(window.result), writtenFor(window.lines));
+}
+
+TEST_F(RunFaults, SourceTruncatedHalfway)
+{
+    struct Cut {
+        const char* name;
+        std::size_t keep;
+    };
+    prepare(16 << 20, dir / "source.ltv");
+    const std::size_t lineEnd = original.find("\r\n", 12 << 20) + 2;
+    // Far ahead of what was read so far: at a line end, and inside a line; then to nothing.
+    const Cut cuts[] = {{"at a line end", lineEnd}, {"inside a line", lineEnd + 5}, {"to nothing", 0}};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        window = FakeRunWindow();
+        prepare(16 << 20, dir / "source.ltv");
+        window.onYield = [&](long n) {
+            if (n == 3)
+                std::filesystem::resize_file(window.source, cut.keep);
+        };
+        run();
+        EXPECT_EQ(faults::readFile(window.source), original.substr(0, cut.keep)) << "the run changed the source";
+        const std::string written = faults::readFile(window.result);
+        if (!window.messages.empty()) {
+            expectFailedRun();
+        } else {
+            EXPECT_EQ(window.percentage(), "100%");
+            EXPECT_TRUE(window.ended());
+        }
+        if (cut.keep != 0) {
+            // Cut beyond anything read: the run sees the file as it now is, each line whole.
+            faults::writeFile(dir / "copy.txt", original.substr(0, cut.keep));
+            EXPECT_EQ(written, writtenFor(window.lines));
+            if (window.messages.empty()) {
+                EXPECT_EQ(written, writtenFor(1e18)) << "the run ended before the source's new end";
+            }
+        } else {
+            // What was read before the cut still counts; all lines before the last are whole.
+            EXPECT_TRUE(written.starts_with(writtenFor(window.lines - 1)));
+        }
+    }
+}
+
+} // namespace

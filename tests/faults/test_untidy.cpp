@@ -1,0 +1,127 @@
+// Files that are not tidy text, through the whole core run: every byte value, NUL bytes, no line
+// end, CR alone, LF alone, an empty file.
+#include "core/numbers.h"
+#include "core/run.h"
+#include "fakerunwindow.h"
+#include "reference.h"
+#include "scratch.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace linotvor;
+using faults::FakeRunWindow;
+
+struct Case {
+    const char* name;
+    std::string source;
+    int operation;
+    LineSettings settings;
+    std::string written;
+    double lines;
+    const char* count;
+};
+
+LineSettings searchFor(std::string text, std::vector<Text> replacements = {})
+{
+    LineSettings s;
+    s.searchText = std::move(text);
+    s.replacements = std::move(replacements);
+    return s;
+}
+
+LineSettings appending(std::string text)
+{
+    LineSettings s;
+    s.appendText = std::move(text);
+    return s;
+}
+
+using namespace std::string_literals;
+
+const Case kCases[] = {
+    {"no line end", "abc", opDeleteEmpty, {}, "abc\r\n", 1, " 0 раз"},
+    {"CR alone ends lines", "a\rb\r\rc", opDeleteEmpty, {}, "a\r\nb\r\nc\r\n", 4, " 1 раз"},
+    {"LF alone stays in the line", "a\nb\nc\n", opDeleteEmpty, {}, "a\nb\nc\n\r\n", 1, " 0 раз"},
+    {"LF before CR LF", "a\n\r\nb", opDeleteEmpty, {}, "a\n\r\nb\r\n", 2, " 0 раз"},
+    {"LF CR is LF then a line end", "a\n\rb", opDeleteEmpty, {}, "a\n\r\nb\r\n", 2, " 0 раз"},
+    {"a lone CR LF is one empty line", "\r\n", opDeleteEmpty, {}, "", 1, " 1 раз"},
+    {"final CR LF adds no line", "a\r\n\r\n", opDeleteEmpty, {}, "a\r\n", 2, " 1 раз"},
+    {"NUL bytes are characters", "\0\0\r\n\0"s, opReplace, searchFor("\0"s, {"x", "y", "z"}),
+     "xy\r\nx\r\n", 2, " 3 раз"},
+    {"NUL in the search window", "ab\0cd\r\nabcd"s, opCutToEnd, searchFor("\0"s), "ab\r\nabcd\r\n", 2, " 1 раз"},
+    {"append after a lone LF", "a\nb", opAppend, appending("Z"), "a\nbZ\r\n", 1, " 1 раз"},
+    {"cut at a text after LF", "k\n=v\r\nq", opCutToEnd, searchFor("="), "k\n\r\nq\r\n", 2, " 1 раз"},
+    {"high bytes", "\xC0\xFF\r\n\xE0\r\n", opDeleteContaining, searchFor("\xFF"), "\xE0\r\n", 2, " 1 раз"},
+    {"control bytes", "\x01\x1A\x7F\r\x1A", opDeleteContaining, searchFor("\x1A\x7F"), "\x1A\r\n", 2, " 1 раз"},
+};
+
+class Untidy : public ::testing::Test {
+protected:
+    faults::ScratchDir dir;
+    FakeRunWindow window;
+
+    void run(const std::string& bytes, int operation, const LineSettings& settings)
+    {
+        window.source = dir / "source.txt";
+        window.result = dir / "source.ltv";
+        window.operation = operation;
+        window.settings = settings;
+        faults::writeFile(window.source, bytes);
+        TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();
+        EXPECT_EQ(faults::readFile(window.source), bytes) << "the source was changed";
+    }
+};
+
+TEST_F(Untidy, EachFileGivesTheLinesOfTheLineRule)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        window = FakeRunWindow();
+        run(c.source, c.operation, c.settings);
+        EXPECT_TRUE(window.messages.empty());
+        EXPECT_EQ(faults::readFile(window.result), c.written);
+        EXPECT_EQ(window.lines, c.lines);
+        EXPECT_EQ(window.captions[RunLabel::lblZameny], c.count);
+        EXPECT_EQ(window.percentage(), "100%");
+    }
+}
+
+TEST_F(Untidy, EveryByteValueInEveryOperation)
+{
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            bytes += static_cast<char>((b * 7 + round) % 256);
+    bytes += "\n\r\r\n\0\xFF"s;
+    const std::string source = dir / "source.txt";
+    faults::writeFile(source, bytes);
+    const std::vector<std::string> lines = faults::linesOf(source);
+    ASSERT_GT(lines.size(), 6u);
+
+    const LineSettings byOperation[] = {searchFor("\xFF", {"\0"s, "\r", "\n", ""}), searchFor("\x80"), {},
+                                        appending("\0\r\xFF"s), searchFor("\x0A")};
+    for (int op = opReplace; op <= opCutToEnd; ++op) {
+        SCOPED_TRACE("operation " + std::to_string(op));
+        window = FakeRunWindow();
+        run(bytes, op, byOperation[op]);
+        const faults::Expected expected = faults::expectedRun(source, op, byOperation[op]);
+        EXPECT_TRUE(window.messages.empty());
+        EXPECT_EQ(faults::readFile(window.result), expected.written);
+        EXPECT_EQ(window.lines, static_cast<double>(lines.size()));
+        EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(expected.count) + " раз");
+        EXPECT_EQ(window.percentage(), "100%");
+    }
+}
+
+TEST_F(Untidy, AnEmptyFileEndsThroughTheFailureMessage)
+{
+    run("", opDeleteEmpty, {});
+    EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+    EXPECT_EQ(faults::readFile(window.result), "");
+    EXPECT_NE(window.percentage(), "100%");
+    EXPECT_FALSE(window.ended());
+    EXPECT_TRUE(window.visible[Control::cmdStop]);
+}
+
+} // namespace

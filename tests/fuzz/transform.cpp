@@ -1,0 +1,167 @@
+// The five line operations with arbitrary lines and any settings the editors allow: the prepared
+// LineTransformer must give exactly what TransformLine gives, and both must keep the operations'
+// plain properties.
+#include "core/failure.h"
+#include "core/transform.h"
+#include "fuzzinput.h"
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using namespace linotvor;
+
+// The editors keep the first column in [1, 65535) and the width in [1, 65535 - first column].
+float firstColumn(fuzz::Input& in)
+{
+    const std::uint8_t mode = in.byte();
+    switch (mode % 4) {
+    case 0: return 1.0f + static_cast<float>(mode / 4 % 16);            // small whole columns
+    case 1: return 1.0f + static_cast<float>(in.byte() % 40) / 4.0f;     // quarters, halves
+    case 2: return std::nextafter(1.5f + static_cast<float>(in.byte() % 16), mode & 4 ? 0.0f : 99.0f);
+    default: return std::fmin(1.0f + static_cast<float>(in.u32() % 6553400) / 100.0f, 65534.0f);
+    }
+}
+
+float windowWidth(fuzz::Input& in, float first)
+{
+    const float widest = 65535.0f - first;
+    const std::uint8_t mode = in.byte();
+    switch (mode % 4) {
+    case 0: return widest;
+    case 1: return std::fmin(1.0f + static_cast<float>(mode / 4 % 16), widest);
+    case 2: return std::fmin(1.0f + static_cast<float>(in.byte() % 40) / 4.0f, widest);
+    default: return std::fmin(1.0f + static_cast<float>(in.u32() % 6553400) / 100.0f, widest);
+    }
+}
+
+LineSettings settingsFrom(fuzz::Input& in)
+{
+    LineSettings s;
+    const std::uint8_t flags = in.byte();
+    s.ignoreCase = flags & 1;
+    s.cutEnabled = flags & 2;
+    s.FirstSim = firstColumn(in);
+    s.LenLine = windowWidth(in, s.FirstSim);
+    s.searchText = in.piece(6);
+    s.appendText = in.piece(6);
+    s.cutLength = in.piece(12);
+    std::size_t count = in.byte() % 8;
+    if (flags & 4)
+        count = in.u16() % 5000;   // a huge list, its entries cycled from a few pieces
+    std::vector<Text> pieces;
+    for (int i = 0, n = in.byte() % 4 + 1; i < n; ++i)
+        pieces.emplace_back(in.piece(4));
+    for (std::size_t i = 0; i < count; ++i)
+        s.replacements.push_back(pieces[i % pieces.size()]);
+    return s;
+}
+
+std::optional<LineResult> plain(int op, std::string_view line, const LineSettings& s)
+{
+    try {
+        return TransformLine(op, line, s);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<LineResult> prepared(int op, std::string_view line, const LineSettings& s)
+{
+    try {
+        const LineTransformer transformer(op, s);
+        LineResult r;
+        r.text = "stale text of an earlier line";
+        const LineTransformer::Outcome outcome = transformer.apply(line, r.text);
+        r.write = outcome.write;
+        r.increment = outcome.increment;
+        return r;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Where the exact search finds its text, by the window rule, for a whole first column.
+bool foundExactly(std::string_view line, const LineSettings& s)
+{
+    const auto first = static_cast<std::size_t>(s.FirstSim);
+    const auto width = static_cast<std::size_t>(std::nearbyint(s.LenLine));
+    if (first > line.size())
+        return false;
+    const std::string_view window = line.substr(first - 1, width);
+    return !window.empty() && window.find(s.searchText) != std::string_view::npos;
+}
+
+void checkProperties(int op, std::string_view line, const LineSettings& s, const LineResult& r)
+{
+    FUZZ_CHECK(r.increment >= 0);
+    const bool exactWholeColumn = !s.ignoreCase && s.FirstSim == std::floor(s.FirstSim);
+    switch (op) {
+    case opReplace:
+        FUZZ_CHECK(r.write);
+        FUZZ_CHECK(r.increment <= static_cast<std::int64_t>(s.replacements.size()));
+        if (r.increment == 0)
+            FUZZ_CHECK(r.text == (s.replacements.empty() ? std::string_view() : line));
+        if (exactWholeColumn && !s.replacements.empty())
+            FUZZ_CHECK((r.increment > 0) == foundExactly(line, s));
+        break;
+    case opDeleteContaining:
+        FUZZ_CHECK(r.write == (r.increment == 0));
+        if (r.write)
+            FUZZ_CHECK(r.text == line);
+        if (exactWholeColumn)
+            FUZZ_CHECK(r.write != foundExactly(line, s));
+        break;
+    case opDeleteEmpty:
+        FUZZ_CHECK(r.write == !line.empty());
+        FUZZ_CHECK(r.increment == (line.empty() ? 1 : 0));
+        if (r.write)
+            FUZZ_CHECK(r.text == line);
+        break;
+    case opAppend: {
+        const std::string whole = std::string(line) + s.appendText;
+        FUZZ_CHECK(r.write && r.increment == 1);
+        FUZZ_CHECK(startsWith(whole, r.text));
+        if (!s.cutEnabled || s.cutLength.empty())
+            FUZZ_CHECK(r.text == whole);
+        break;
+    }
+    case opCutToEnd:
+        FUZZ_CHECK(r.write);
+        FUZZ_CHECK(r.increment == 0 || r.increment == 1);
+        FUZZ_CHECK(r.increment == 1 ? startsWith(line, r.text) : r.text == line);
+        if (exactWholeColumn) {
+            FUZZ_CHECK((r.increment == 1) == foundExactly(line, s));
+            if (r.increment == 1) {
+                const std::size_t from = static_cast<std::size_t>(s.FirstSim) - 1;
+                const std::size_t at = line.substr(from).find(s.searchText) + from;
+                FUZZ_CHECK(r.text == line.substr(0, at));
+            }
+        }
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Input in(data, size);
+    const int op = in.byte() % 5;
+    const LineSettings settings = settingsFrom(in);
+    const std::string_view line = in.rest();
+
+    const std::optional<LineResult> expected = plain(op, line, settings);
+    const std::optional<LineResult> actual = prepared(op, line, settings);
+    FUZZ_CHECK(expected.has_value() == actual.has_value());
+    if (!expected)
+        return 0;
+    FUZZ_CHECK(expected->write == actual->write);
+    FUZZ_CHECK(expected->increment == actual->increment);
+    if (expected->write)
+        FUZZ_CHECK(expected->text == actual->text);
+    checkProperties(op, line, settings, *expected);
+    return 0;
+}
