@@ -5,9 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,7 +123,7 @@ void consumeLineFeed(Channel& c)
 std::string_view readLongLine(Channel& c)
 {
     char* base = c.buffer.get();
-    try {
+    return failOnExhaustion([&]() -> std::string_view {
         c.longLine.assign(base, c.end);
         for (;;) {
             c.pos = c.end = 0;
@@ -139,11 +137,7 @@ std::string_view readLongLine(Channel& c)
             }
             c.longLine.append(base, c.end);
         }
-    } catch (const std::bad_alloc&) {
-        throw Failure("line too long for memory");
-    } catch (const std::length_error&) {
-        throw Failure("line too long for memory");
-    }
+    });
 }
 
 std::string_view readLine(Channel& c)
@@ -292,11 +286,7 @@ std::string_view readLineView(int channel)
 Text ReadLine(int channel)
 {
     const std::string_view line = readLineView(channel);
-    try {
-        return Text(line);
-    } catch (const std::bad_alloc&) {
-        throw Failure("line too long for memory");
-    }
+    return failOnExhaustion([&] { return Text(line); });
 }
 
 bool AtEndOfFile(int channel)
