@@ -106,6 +106,7 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
             faults::kSanitized ? 0 : static_cast<std::uint64_t>(2 * kMemoryFactor * line + 2048 * kMiB));
 
         ASSERT_TRUE(end.cleanExit()) << "signal " << end.signal << ", exit " << end.exitCode << ": " << end.report;
+        RecordProperty(std::string(c.name) + " peak MiB", static_cast<int>(end.peakBytes / kMiB));
         if (!faults::kSanitized) {
             EXPECT_LE(end.peakBytes, kMemoryFactor * line + kBaseBytes) << "peak " << end.peakBytes / kMiB << " MiB";
         }

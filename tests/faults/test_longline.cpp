@@ -52,6 +52,8 @@ TEST(LongLine, ReadingIsBoundedByTheLine)
             });
             ASSERT_TRUE(child.cleanExit()) << "signal " << child.signal << ": " << child.report;
             EXPECT_EQ(child.report, std::to_string(blocks * kMiB) + " x end");
+            ::testing::Test::RecordProperty(std::string(endName) + " " + reader.name + " peak MiB",
+                                            static_cast<int>(child.peakBytes / kMiB));
             if (!faults::kSanitized) {
                 EXPECT_LE(child.peakBytes, reader.factor * kLineBytes + kBaseBytes)
                     << "peak " << child.peakBytes / kMiB << " MiB for a line of " << kLineBytes / kMiB << " MiB";

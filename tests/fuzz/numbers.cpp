@@ -48,6 +48,8 @@ void checkShown(Real x, double tolerance)
     FUZZ_CHECK(!text.empty());
     FUZZ_CHECK(text[0] == (x < 0 ? '-' : ' '));
     FUZZ_CHECK(text.find(',') == std::string::npos);
+    if (std::fabs(static_cast<double>(x)) > 1e308)
+        return;   // shown to 15 digits, the largest doubles round up past the largest double
     const double back = TextToNumber(text);
     const double gap = std::fabs(back - static_cast<double>(x));
     FUZZ_CHECK(gap <= tolerance * std::fabs(static_cast<double>(x))
