@@ -48,6 +48,7 @@ public:
             if (loop(type)) {
                 size_ = FileSize(source_); // as the last line's Statist measured it
                 publish();
+                CloseAllFiles(); // a failed flush must not follow a "100%": the result is complete first
                 window_.setCaption(RunLabel::lblOst, "100%");
             } else {
                 publish();

@@ -219,7 +219,7 @@ TEST_F(Run, AFailedWriteTakesTheFailurePath)
     start(lines(3));
     EXPECT_EQ(window.calls.back(), kFailure);
     EXPECT_FALSE(window.called("View 2")) << "the end steps are not carried out";
-    EXPECT_EQ(window.captions[RunLabel::lblOst], "100%");
+    EXPECT_EQ(window.captions[RunLabel::lblOst], " 75%") << "the last line's percentage, not a claim of success";
     EXPECT_THROW(ReadLine(kReadChannel), Failure) << "the files are closed";
 }
 
