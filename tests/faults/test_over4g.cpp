@@ -76,7 +76,7 @@ TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
     window.result = *dir_ / "huge.ltv";
     window.operation = opDeleteContaining;
     window.settings.searchText = "x";
-    TransformationRun(window).cmdStart_Click();
+    TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();   // captions shown for every line
 
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.lines, static_cast<double>(kLines));

@@ -175,7 +175,9 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
         window.settings = replacing();
         window.operation = opReplace;
         run();
-        expectFailedRun();
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_NE(window.messages[0].find(result + " [error] "), std::string::npos) << window.messages[0];
+        EXPECT_NE(window.percentage(), "100%");
         EXPECT_EQ(faults::readFile(source), original) << "the source was lost";
     }
 }

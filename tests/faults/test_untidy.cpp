@@ -97,7 +97,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
     const std::string source = dir / "source.txt";
     faults::writeFile(source, bytes);
     const std::vector<std::string> lines = faults::linesOf(source);
-    ASSERT_GT(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 6u);   // three CR in the rounds, then LF CR, CR LF and the rest
 
     const LineSettings byOperation[] = {searchFor("\xFF", {"\0"s, "\r", "\n", ""}), searchFor("\x80"), {},
                                         appending("\0\r\xFF"s), searchFor("\x0A")};
