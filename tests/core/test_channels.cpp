@@ -226,6 +226,9 @@ TEST_F(Channels, AFailedWriteFailsAndTheCloseStillClosesEverything)
 
 TEST_F(Channels, ALineTooLongForMemoryFailsInsteadOfCrashing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps its shadow memory beyond any address-space cap";
+#endif
     // A sparse file of zeros holds no line end: one line larger than the memory allowed.
     const std::string path = scratch.write("huge.txt", "");
     ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
