@@ -3,6 +3,19 @@
 
 namespace linotvor {
 
+namespace {
+
+// The text box lays out about 2 MB of text a second: a longer line shows only its beginning,
+// still far wider than the box, so that a page of any file appears at once.
+constexpr std::size_t kShownLineBytes = std::size_t{16} << 10;
+
+std::string_view shown(std::string_view line)
+{
+    return line.substr(0, kShownLineBytes);
+}
+
+} // namespace
+
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
               const std::function<void(const std::string&)>& show)
 {
@@ -15,8 +28,9 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     // Up to the first line of the page: each read is followed by its yield.
     Text page;
     for (double line = 1; line <= firstLine; ++line) {
-        page = ReadLine(kReadChannel);
-        pacer.yield(page.size());
+        const std::string_view read = readLineView(kReadChannel);
+        page.assign(shown(read));
+        pacer.yield(read.size());
         if (AtEndOfFile(kReadChannel)) {
             show(page);
             return;
@@ -28,7 +42,7 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
         const std::string_view next = readLineView(kReadChannel);
-        page.append("\r\n").append(next);
+        page.append("\r\n").append(shown(next));
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;
