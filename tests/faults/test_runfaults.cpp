@@ -6,13 +6,11 @@
 #include "child.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
+#include "privileges.h"
 #include "reference.h"
 #include "scratch.h"
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -73,15 +71,6 @@ protected:
     }
 };
 
-// A child that cannot bypass permission bits: as root, it becomes nobody.
-bool dropPrivileges()
-{
-    if (geteuid() != 0)
-        return true;
-    const passwd* nobody = getpwnam("nobody");
-    return nobody && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
-}
-
 TEST_F(RunFaults, ResultFolderReadOnly)
 {
     const std::string locked = dir / "locked";
@@ -91,7 +80,7 @@ TEST_F(RunFaults, ResultFolderReadOnly)
                                              | std::filesystem::perms::others_read
                                              | std::filesystem::perms::others_exec);
     const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
-        if (!dropPrivileges())
+        if (!faults::dropRoot())
             return 77;
         run();
         say(window.messages.empty() ? "no message" : window.messages.front());
@@ -135,8 +124,7 @@ TEST_F(RunFaults, SmallFileSystemFillsUp)
     std::filesystem::create_directory(dir / "small");
     const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
         // A private mount namespace: the small file system goes away with the child.
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || mount("tmpfs", (dir / "small").c_str(), "tmpfs", 0, "size=256k") != 0)
+        if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir / "small", "size=256k"))
             return 77;
         run();
         const std::string written = faults::readFile(window.result);

@@ -36,17 +36,19 @@ inline constexpr int kSkipped = 77;
 // The child's report as lines of "key=value"; a line feed in a value is written as "\n".
 class Report {
 public:
-    void put(const std::string& key, const std::string& value)
-    {
-        text_ << key << '=';
-        for (const char c : value)
-            text_ << (c == '\n' ? std::string("\\n") : std::string(1, c));
-        text_ << '\n';
-    }
+    void put(const std::string& key, const std::string& value) { text_ << key << '=' << escape(value) << '\n'; }
     void put(const std::string& key, const QString& value) { put(key, value.toStdString()); }
     void put(const std::string& key, bool value) { put(key, std::string(value ? "yes" : "no")); }
     void put(const std::string& key, long long value) { put(key, std::to_string(value)); }
     std::string text() const { return text_.str(); }
+
+    static std::string escape(const std::string& value)
+    {
+        std::string out;
+        for (const char c : value)
+            out += c == '\n' ? std::string("\\n") : std::string(1, c);
+        return out;
+    }
 
     static std::map<std::string, std::string> parse(const std::string& report)
     {
