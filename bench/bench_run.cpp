@@ -1,6 +1,7 @@
 // The core run against GNU sed doing the same edit of the same ~500 MB file, in one invocation.
-// Prints per operation: op=N linotvor_MBps=... sed_MBps=... ratio=... (ours divided by sed's),
-// then peak_rss_MB=... for this process, which does all the runs of the core.
+// Prints per operation a comment saying whether both results are the same, byte for byte, and
+// op=N linotvor_MBps=... sed_MBps=... ratio=... (ours divided by sed's); then peak_rss_MB=...
+// for this process, which makes all the runs of the core (sed runs in child processes).
 #include "core/channels.h"
 #include "core/run.h"
 #include <chrono>
@@ -165,18 +166,28 @@ int main(int argc, char** argv)
     };
 
     runCore(source, ours, opDeleteEmpty, {}); // brings the source into the page cache
+    // Each run writes a new file with the disk idle: emptying a file whose pages are still being
+    // written out, or writing while another file is, waits for the disk.
+    auto fresh = [](const std::string& output) {
+        fs::remove(output);
+        ::sync();
+        return output;
+    };
     for (const Operation& op : operations) {
         double core = 1e300, sed = 1e300;
         for (int round = 0; round < rounds; ++round) {
-            core = std::min(core, runCore(source, ours, op.type, op.settings));
-            sed = std::min(sed, runSed(op.sed, source, theirs));
+            core = std::min(core, runCore(source, fresh(ours), op.type, op.settings));
+            sed = std::min(sed, runSed(op.sed, source, fresh(theirs)));
         }
         const bool equal = sameBytes(ours, theirs);
-        std::printf("op=%d linotvor_MBps=%.1f sed_MBps=%.1f ratio=%.2f same_output=%s\n", op.type, megabytes / core,
-                    megabytes / sed, sed / core, equal ? "yes" : "NO");
+        std::printf("# op=%d: our result and sed's are %s\n", op.type, equal ? "the same, byte for byte" : "DIFFERENT");
+        std::printf("op=%d linotvor_MBps=%.1f sed_MBps=%.1f ratio=%.2f\n", op.type, megabytes / core, megabytes / sed,
+                    sed / core);
         std::fflush(stdout);
         fs::remove(ours);
         fs::remove(theirs);
+        if (!equal)
+            return 1;
     }
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);

@@ -39,7 +39,7 @@ void attach(Channel& c, int fd, bool writing)
 {
     if (!c.buffer) {
         try {
-            c.buffer = std::make_unique<char[]>(kBufferSize);
+            c.buffer = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
         } catch (const std::bad_alloc&) {
             ::close(fd);
             throw Failure("out of memory");

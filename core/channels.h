@@ -47,7 +47,7 @@ inline std::string_view readLineView(int channel)
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
-        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', c.end - c.pos));
+        const char* const cr = channeldetail::findLineEnd(begin, base + c.end);
         if (cr && cr + 1 < base + c.end) {
             c.pos = static_cast<std::size_t>(cr - base) + 1 + (cr[1] == '\n');
             return {begin, static_cast<std::size_t>(cr - begin)};

@@ -1,5 +1,6 @@
 #pragma once
 // A line operation prepared once for a whole run: TransformLine without allocating per line.
+#include "core/bytescan.h"
 #include "core/transform.h"
 #include <cstddef>
 #include <cstring>
@@ -84,8 +85,12 @@ inline std::size_t LineTransformer::findFirst(std::string_view text) const
     const std::size_t end = windowEnd(text.size());
     if (end <= windowStart_)
         return std::string_view::npos;
-    const auto* p = static_cast<const char*>(std::memchr(text.data() + windowStart_, settings_.searchText[0], end - windowStart_));
-    return p ? static_cast<std::size_t>(p - text.data()) : std::string_view::npos;
+    std::size_t first = std::string_view::npos;
+    forEachByte(text.data(), windowStart_, end, settings_.searchText[0], [&](std::size_t at) {
+        first = at;
+        return false;
+    });
+    return first;
 }
 
 inline LineTransformer::Piece LineTransformer::transform(std::string_view line, std::string& work) const
