@@ -229,6 +229,13 @@ void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeEr
 
 namespace channeldetail {
 
+Channel::~Channel()
+{
+    std::optional<Failure> ignored;
+    int ignoredErrno = 0;
+    closeChannel(*this, ignored, ignoredErrno);
+}
+
 void unusable(int channel, bool writing)
 {
     const Channel& c = slot(channel);

@@ -18,6 +18,11 @@ namespace linotvor::channeldetail {
 inline constexpr std::size_t kScanPadding = 16;
 
 struct Channel {
+    Channel() = default;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+    ~Channel(); // a channel still open when the program ends is flushed and closed, quietly
+
     int fd = -1;
     bool writing = false;
     std::unique_ptr<char[]> buffer;   // kept between opens
