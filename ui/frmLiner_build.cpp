@@ -135,12 +135,9 @@ void frmLiner::buildControls()
     txtOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtOut->setTabChangesFocus(true);
     txtOut->setFocusPolicy(Qt::StrongFocus);
-    txtOut->setFont(QFont(QStringLiteral("Courier New"), 8));
-    {
-        QFont font = txtOut->font();
-        font.setPointSizeF(8.25);
-        txtOut->setFont(font);
-    }
+    QFont previewFont(QStringLiteral("Courier New"));
+    previewFont.setPointSizeF(8.25);
+    txtOut->setFont(previewFont);
 
     cmdStop = button(client, "cmdStop", twipsRect(810, 2970, 1680, 375), QStringLiteral("Стоп"), QStringLiteral("Стоп"));
     cmdStop->setVisible(false);
