@@ -75,7 +75,7 @@ TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
     window.source = path();
     window.result = *dir_ / "huge.ltv";
     window.operation = opDeleteContaining;
-    window.settings.searchText = "x";
+    window.settings.searchText.assign(1, 'x');   // GCC 12 warns wrongly on = "x" here
     TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();   // captions shown for every line
 
     EXPECT_TRUE(window.messages.empty());

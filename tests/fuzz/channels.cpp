@@ -90,7 +90,8 @@ void readAll(const std::string& path, const std::vector<std::string>& expected, 
         if (views) {
             const std::string_view line = readLineView(kReadChannel);
             FUZZ_CHECK(line == expected[k]);
-            WriteLine(kWriteChannel, line);
+            const std::size_t split = line.size() / (k % 3 + 1);   // written in two pieces
+            WriteLine(kWriteChannel, line.substr(0, split), line.substr(split));
         } else {
             const Text line = ReadLine(kReadChannel);
             FUZZ_CHECK(line == expected[k]);

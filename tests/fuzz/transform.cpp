@@ -1,7 +1,8 @@
 // The five line operations with arbitrary lines and any settings the editors allow: the prepared
-// LineTransformer must give exactly what TransformLine gives, and both must keep the operations'
-// plain properties.
+// LineTransformer, both ways it gives its text, must give exactly what TransformLine gives, and
+// all must keep the operations' plain properties.
 #include "core/failure.h"
+#include "core/linetransformer.h"
 #include "core/transform.h"
 #include "fuzzinput.h"
 #include <cmath>
@@ -81,6 +82,30 @@ std::optional<LineResult> prepared(int op, std::string_view line, const LineSett
     }
 }
 
+// The run's way: the written text in two pieces, either of them possibly the line itself.
+std::optional<LineResult> pieces(int op, std::string_view line, const LineSettings& s)
+{
+    try {
+        const LineTransformer transformer(op, s);
+        std::string work = "stale text of an earlier line";
+        const LineTransformer::Piece piece = transformer.transform(line, work);
+        return LineResult{piece.write, std::string(piece.text) + std::string(piece.tail), piece.increment};
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+void checkSame(const std::optional<LineResult>& expected, const std::optional<LineResult>& actual)
+{
+    FUZZ_CHECK(expected.has_value() == actual.has_value());
+    if (!expected)
+        return;
+    FUZZ_CHECK(expected->write == actual->write);
+    FUZZ_CHECK(expected->increment == actual->increment);
+    if (expected->write)
+        FUZZ_CHECK(expected->text == actual->text);
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Where the exact search finds its text, by the window rule, for a whole first column.
@@ -154,14 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = in.rest();
 
     const std::optional<LineResult> expected = plain(op, line, settings);
-    const std::optional<LineResult> actual = prepared(op, line, settings);
-    FUZZ_CHECK(expected.has_value() == actual.has_value());
-    if (!expected)
-        return 0;
-    FUZZ_CHECK(expected->write == actual->write);
-    FUZZ_CHECK(expected->increment == actual->increment);
-    if (expected->write)
-        FUZZ_CHECK(expected->text == actual->text);
-    checkProperties(op, line, settings, *expected);
+    checkSame(expected, prepared(op, line, settings));
+    checkSame(expected, pieces(op, line, settings));
+    if (expected)
+        checkProperties(op, line, settings, *expected);
     return 0;
 }
