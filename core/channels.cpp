@@ -196,7 +196,7 @@ void writeBytes(Channel& c, const char* data, std::size_t size)
             return;
         }
     }
-    std::memcpy(c.buffer.get() + c.end, data, size);
+    channeldetail::copyBytes(c.buffer.get() + c.end, {data, size});
     c.end += size;
 }
 

@@ -68,7 +68,7 @@ inline void WriteLine(int channel, std::string_view text)
     if (text.size() + 2 > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text);
     char* const out = c.buffer.get() + c.end;
-    std::memcpy(out, text.data(), text.size());
+    channeldetail::copyBytes(out, text);
     out[text.size()] = '\r';
     out[text.size() + 1] = '\n';
     c.end += text.size() + 2;
@@ -80,9 +80,9 @@ inline void WriteLine(int channel, std::string_view text, std::string_view more)
     if (text.size() + more.size() + 2 > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text, more);
     char* out = c.buffer.get() + c.end;
-    std::memcpy(out, text.data(), text.size());
+    channeldetail::copyBytes(out, text);
     out += text.size();
-    std::memcpy(out, more.data(), more.size());
+    channeldetail::copyBytes(out, more);
     out[more.size()] = '\r';
     out[more.size() + 1] = '\n';
     c.end += text.size() + more.size() + 2;

@@ -59,6 +59,13 @@ inline const char* findLineEnd(const char* p, const char* limit)
 #endif
 }
 
+// memcpy, but also for an empty view, whose data may be null (which memcpy does not allow).
+inline void copyBytes(char* to, std::string_view from)
+{
+    if (!from.empty())
+        std::memcpy(to, from.data(), from.size());
+}
+
 // Checked on every line, so kept to a few comparisons on the way through.
 inline Channel& open(int channel, bool writing)
 {
