@@ -90,8 +90,11 @@ void readAll(const std::string& path, const std::vector<std::string>& expected, 
         if (views) {
             const std::string_view line = readLineView(kReadChannel);
             FUZZ_CHECK(line == expected[k]);
-            const std::size_t split = line.size() / (k % 3 + 1);   // written in two pieces
-            WriteLine(kWriteChannel, line.substr(0, split), line.substr(split));
+            // Written in two pieces; an empty piece is a view without data, as the run gives it.
+            const std::size_t split = k % 4 == 3 ? 0 : line.size() / (k % 4 + 1);
+            const std::string_view head = split == 0 ? std::string_view() : line.substr(0, split);
+            const std::string_view tail = split == line.size() ? std::string_view() : line.substr(split);
+            WriteLine(kWriteChannel, head, tail);
         } else {
             const Text line = ReadLine(kReadChannel);
             FUZZ_CHECK(line == expected[k]);
