@@ -11,3 +11,4 @@ build() { # quiet on success, the whole log on failure
 }
 build build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+./scripts/check-package.sh build
