@@ -2,6 +2,7 @@
 // the tab order, the event wiring and Form_Load.
 #include "ui/frmLiner.h"
 #include "core/run.h"
+#include "ui/accessibility.h"
 #include "ui/codepagevalidator.h"
 #include "ui/platform.h"
 #include "ui/resources.h"
@@ -98,6 +99,8 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     setCentralWidget(client);
     buildControls();
     buildMenu();
+    chkDel->setAccessibleName(chkDel->toolTip());   // only its box shows, not its caption
+    nameControls(*this, {{txtOut, lblNameFile}, {vsOutFileReadPos, lblNameFile}, {txtSmooth, chkCut}, {frmAll, Label3}});
     layout()->setSizeConstraint(QLayout::SetFixedSize);   // the user cannot resize the window
     chainTabOrder();
     wireEvents();
