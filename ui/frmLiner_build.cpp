@@ -7,6 +7,7 @@
 #include "ui/platform.h"
 #include "ui/resources.h"
 #include "ui/twips.h"
+#include "ui/wrappingcaptions.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ QLabel* label(QWidget* container, const char* name, QRect rect, const QString& c
 QPushButton* button(QWidget* container, const char* name, QRect rect, const QString& caption,
                     const QString& toolTip)
 {
-    auto* control = place(new QPushButton(caption, container), name, rect);
+    auto* control = place(new WrappingButton(caption, container), name, rect);
     control->setToolTip(toolTip);
     control->setAutoDefault(false);
     return control;
@@ -137,12 +138,9 @@ void frmLiner::buildControls()
     txtOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtOut->setTabChangesFocus(true);
     txtOut->setFocusPolicy(Qt::StrongFocus);
-    txtOut->setFont(QFont(QStringLiteral("Courier New"), 8));
-    {
-        QFont font = txtOut->font();
-        font.setPointSizeF(8.25);
-        txtOut->setFont(font);
-    }
+    QFont previewFont(QStringLiteral("Courier New"));
+    previewFont.setPointSizeF(8.25);
+    txtOut->setFont(previewFont);
 
     cmdStop = button(client, "cmdStop", twipsRect(810, 2970, 1680, 375), QStringLiteral("Стоп"), QStringLiteral("Стоп"));
     cmdStop->setVisible(false);
@@ -163,7 +161,7 @@ void frmLiner::buildControls()
 
     frmIn1 = frame(frmAll, "frmIn1", twipsRect(2655, 180, 4110, 2085), QStringLiteral("Входные данные"));
     frmIn1->setVisible(false);
-    chkCut = place(new QCheckBox(QStringLiteral("Усечь строки после добавления до длины :"), frmIn1), "chkCut",
+    chkCut = place(new WrappingCheckBox(QStringLiteral("Усечь строки после добавления до длины :"), frmIn1), "chkCut",
                    twipsRect(360, 990, 2310, 420));
     chkCut->setToolTip(QStringLiteral("Опция выравнивания добавленного по заданной позиции"));
     txtSmooth = edit(frmIn1, "txtSmooth", twipsRect(2745, 1080, 825, 330), QString());

@@ -190,6 +190,10 @@ void frmLiner::reportCheckChange(QListWidgetItem* item)
     if (item->data(kReportedCheckRole).toInt() == item->checkState())
         return;
     item->setData(kReportedCheckRole, static_cast<int>(item->checkState()));
+    // Qt leaves the current item where it was when a box is clicked; the handler works on the
+    // current item, which is the one whose box has just changed.
+    if (lstInIni->currentItem() != item)
+        lstInIni->setCurrentItem(item);
     lstInIni_ItemCheck(lstInIni->row(item));
 }
 
