@@ -182,10 +182,16 @@ void frmLiner::buildControls()
                        QStringLiteral("Удалить пустые строки"), QStringLiteral("Добавить в каждую строку"),
                        QStringLiteral("Удалить до конца строки")});
     cboType->setCurrentIndex(-1);
+    {   // the longest entry is wider than the field in the default face; a narrower cut of it fits
+        QFont narrower = cboType->font();
+        narrower.setStretch(QFont::SemiCondensed);
+        cboType->setFont(narrower);
+    }
 
     frmOut = frame(frmAll, "frmOut", twipsRect(6840, 180, 3525, 2085), QStringLiteral("Выходные данные"));
     chkDel = place(new QCheckBox(QStringLiteral("Check1"), frmOut), "chkDel", twipsRect(360, 1080, 195, 240));
     chkDel->setToolTip(QStringLiteral("Нажми - и увидишь !"));
+    chkDel->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 13px; height: 13px; }"));   // the style's box is wider than the control
     cmdDelLast = button(frmOut, "cmdDelLast", twipsRect(810, 990, 2400, 375), QStringLiteral("Удалить выбранную строку"),
                         QStringLiteral("Удалить  строку(и)"));
     cboOutParam = place(new QComboBox(frmOut), "cboOutParam", twipsRect(135, 585, 3255, 315));
