@@ -3,6 +3,7 @@
 #include "ui/frmLiner.h"
 #include "core/run.h"
 #include "ui/accessibility.h"
+#include "ui/classicframes.h"
 #include "ui/codepagevalidator.h"
 #include "ui/platform.h"
 #include "ui/resources.h"
@@ -58,7 +59,9 @@ QPushButton* button(QWidget* container, const char* name, QRect rect, const QStr
 
 QGroupBox* frame(QWidget* container, const char* name, QRect rect, const QString& caption)
 {
-    return place(new QGroupBox(caption, container), name, rect);
+    auto* control = place(new QGroupBox(caption, container), name, rect);
+    control->setStyle(classicFrameStyle());
+    return control;
 }
 
 QLineEdit* edit(QWidget* container, const char* name, QRect rect, const QString& toolTip)
