@@ -221,6 +221,23 @@ QString captionFault(QWidget& control)
     return {};
 }
 
+// The first row, in pixels of the frame, where its border runs right of its title: the frame is
+// painted alone, without the controls inside it.
+int frameBorderRow(QGroupBox& frame)
+{
+    const qreal ratio = frame.devicePixelRatioF();
+    QImage picture(frame.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    frame.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const int x = qRound((frame.width() - 8) * ratio);
+    const QRgb background = picture.pixel(x, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        if (picture.pixel(x, y) != background)
+            return qFloor(y / ratio);
+    }
+    return frame.height();
+}
+
 // One line each: QtTest cuts long messages short.
 void report(const QStringList& faults)
 {
@@ -353,6 +370,11 @@ void OneScale::controlsLieInsideTheirFrames()
             faults.append(QStringLiteral("%1 %2 covers the title of %3 %4").arg(control->objectName(),
                                                                                 describe(inkInContainer(*control)),
                                                                                 frame->objectName(), describe(title)));
+        const int border = frameBorderRow(*frame);
+        if (inkInContainer(*control).top() <= border)
+            faults.append(QStringLiteral("%1 %2 is crossed by the border of %3 at row %4").arg(control->objectName(),
+                                                                                             describe(inkInContainer(*control)),
+                                                                                             frame->objectName()).arg(border));
     }
     report(faults);
 }
