@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -112,14 +113,19 @@ QRect buttonRoom(const QPushButton& button)
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
-// Rows of the picture that hold a pixel of the given colour within the rectangle.
-int inkedRows(const QImage& picture, const QRect& within, QColor ink)
+// Rows of device pixels in which the caption is painted: those where the control painted with
+// its caption differs from the control painted without one.
+int captionRows(QAbstractButton& control)
 {
+    const QImage with = control.grab().toImage();
+    const QString caption = control.text();
+    control.setText(QString());
+    const QImage without = control.grab().toImage();
+    control.setText(caption);
     int rows = 0;
-    for (int y = within.top(); y <= within.bottom(); ++y) {
-        for (int x = within.left(); x <= within.right(); ++x) {
-            const QColor pixel = picture.pixelColor(x, y);
-            if (qAbs(pixel.red() - ink.red()) + qAbs(pixel.green() - ink.green()) + qAbs(pixel.blue() - ink.blue()) < 200) {
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
                 ++rows;
                 break;
             }
@@ -129,20 +135,15 @@ int inkedRows(const QImage& picture, const QRect& within, QColor ink)
 }
 
 // A caption that needs more than one line must be painted on more than one: a control that
-// paints it on one line cuts it off. The picture is in device pixels, so the rows scale too.
-QString paintedLinesFault(QWidget& control, const QRect& room, const QString& caption)
+// paints it on one line cuts it off. The pictures are in device pixels, so the rows scale too.
+QString paintedLinesFault(QAbstractButton& control, const QRect& room)
 {
     const QFontMetrics metrics = control.fontMetrics();
-    if (metrics.size(kCaptionFlags, caption).width() <= room.width())
+    if (metrics.size(kCaptionFlags, control.text()).width() <= room.width())
         return {};
-    const qreal ratio = control.devicePixelRatioF();
-    const QImage picture = control.grab().toImage();
-    const QRect deviceRoom(QPoint(qRound(room.left() * ratio), qRound(room.top() * ratio)),
-                           QPoint(qRound(room.right() * ratio), qRound(room.bottom() * ratio)));
-    const int rows = inkedRows(picture, deviceRoom & picture.rect(), control.palette().color(QPalette::WindowText));
-    if (rows > metrics.height() * ratio)
+    if (captionRows(control) > metrics.height() * control.devicePixelRatioF())
         return {};
-    return QStringLiteral("%1: \"%2\" is wider than %3 but is painted on one line").arg(control.objectName(), caption)
+    return QStringLiteral("%1: \"%2\" is wider than %3 but is painted on one line").arg(control.objectName(), control.text())
         .arg(room.width());
 }
 
@@ -165,7 +166,7 @@ QString captionFault(QWidget& control)
                                                               button->text());
         if (!room.contains(need))
             return tooWide(button->text(), need, room);
-        return paintedLinesFault(*button, room, button->text());
+        return paintedLinesFault(*button, room);
     }
     if (auto* box = qobject_cast<QCheckBox*>(&control)) {
         QStyleOptionButton option;
@@ -180,7 +181,7 @@ QString captionFault(QWidget& control)
                                                                      | kCaptionFlags, box->text());
         if (!room.contains(need))
             return tooWide(box->text(), need, room);
-        return paintedLinesFault(*box, room, box->text());
+        return paintedLinesFault(*box, room);
     }
     if (auto* frame = qobject_cast<QGroupBox*>(&control)) {
         if (frame->title().isEmpty())
@@ -268,7 +269,7 @@ private slots:
     void windowIsDrawnAtTheScreensScale();
     void controlsKeepTheirPlaces();
     void captionsFitTheirControls();
-    void widestCountsFitTheirLabels();
+    void changingCaptionsFit();
     void controlsDoNotOverlap();
     void controlsLieInsideTheirFrames();
 };
@@ -315,15 +316,22 @@ void OneScale::captionsFitTheirControls()
     report(faults);
 }
 
-void OneScale::widestCountsFitTheirLabels()
+void OneScale::changingCaptionsFit()
 {
     ShownWindow window;
-    auto* lblOst = window.control<QLabel>("lblOst");
-    lblOst->setText(QStringLiteral("100%"));
-    QCOMPARE(captionFault(*lblOst), QString());
-    auto* lblZameny = window.control<QLabel>("lblZameny");
-    lblZameny->setText(QStringLiteral("2147483647 раз"));
-    QCOMPARE(captionFault(*lblZameny), QString());
+    const std::pair<const char*, QString> widest[] = {
+        {"lblOst", QStringLiteral("100%")},
+        {"lblZameny", QStringLiteral("2147483647 раз")},
+        {"cmdTxtView", QStringLiteral("Показать преобразованный файл")},   // while the source shows
+    };
+    for (const auto& [name, caption] : widest) {
+        QWidget* control = window.control<QWidget>(name);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(caption);
+        else
+            qobject_cast<QPushButton*>(control)->setText(caption);
+        QCOMPARE(captionFault(*control), QString());
+    }
 }
 
 void OneScale::controlsDoNotOverlap()
