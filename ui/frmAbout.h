@@ -1,0 +1,52 @@
+#pragma once
+// The About window: the program's description, version, credit line, the maker's web address and
+// an eight-frame banner. It lives only while it is shown, and the main window stays disabled then.
+#include <QWidget>
+#include <array>
+#include <chrono>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace linotvor {
+
+class BannerClock;
+
+class frmAbout final : public QWidget {
+    Q_OBJECT
+public:
+    // `owner` is the main window: the About window centres over it, keeps it from closing while
+    // shown, and gives it back the focus on Ok.
+    frmAbout(QWidget& owner, BannerClock& clock);
+
+    // Shows the window over its owner with the focus in the address box.
+    void showOverOwner();
+    // Plays the banner for as long as the window is shown; returns once it is not.
+    void animateBanner();
+
+    // How long a frame stands: image 7 and the empty start stand shorter than the others.
+    static constexpr std::chrono::milliseconds kShortStand{500};
+    static constexpr std::chrono::milliseconds kLongStand{600};
+    static constexpr int kFrames = 8;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    bool stand(std::chrono::milliseconds span);
+    void cmdOk_Click();
+
+    QWidget& owner_;
+    BannerClock& clock_;
+    QPushButton* cmdOk;
+    QLineEdit* Text1;
+    std::array<QLabel*, kFrames> ban1{};
+    QLabel* Label3;
+    QLabel* Label2;
+    QLabel* Label1;
+};
+
+} // namespace linotvor
