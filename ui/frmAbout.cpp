@@ -53,14 +53,13 @@ namespace linotvor {
 
 frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      owner_(owner), clock_(clock)
+      owner_(owner), ownerFocus_(owner.focusWidget()), clock_(clock)
 {
     registerBannerPictures();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе \"Линотвор\""));
     setFixedSize(478, 173);
     createControls();
-    owner_.installEventFilter(this);
 }
 
 void frmAbout::createControls()
@@ -151,10 +150,13 @@ void frmAbout::cmdOk_Click()
 {
     // Whoever showed the window discards it once its banner sees it hidden.
     hide();
-    owner_.removeEventFilter(this);
     owner_.setEnabled(true);
     owner_.activateWindow();
-    owner_.setFocus();
+    // Disabling the main window took the focus from its control: give it back to that one.
+    if (ownerFocus_ && ownerFocus_->isEnabled() && ownerFocus_->isVisible())
+        ownerFocus_->setFocus();
+    else
+        owner_.setFocus();
 }
 
 void frmAbout::closeEvent(QCloseEvent* event)
@@ -164,15 +166,4 @@ void frmAbout::closeEvent(QCloseEvent* event)
         cmdOk_Click();
     event->accept();
 }
-
-bool frmAbout::eventFilter(QObject* watched, QEvent* event)
-{
-    // The disabled main window takes no input, but the window system may still ask it to close.
-    if (watched == &owner_ && event->type() == QEvent::Close && isVisible()) {
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 } // namespace linotvor

@@ -1,6 +1,7 @@
 #pragma once
 // The About window: the program's description, version, credit line, the maker's web address and
 // an eight-frame banner. It lives only while it is shown, and the main window stays disabled then.
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -16,8 +17,8 @@ class BannerClock;
 class frmAbout final : public QWidget {
     Q_OBJECT
 public:
-    // `owner` is the main window: the About window centres over it, keeps it from closing while
-    // shown, and gives it back the focus on Ok.
+    // `owner` is the main window: the About window centres over it and, on Ok, enables it again
+    // and gives the focus back to the control that had it when the window was made.
     frmAbout(QWidget& owner, BannerClock& clock);
 
     // Shows the window over its owner with the focus in the address box.
@@ -32,7 +33,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -40,6 +40,7 @@ private:
     void cmdOk_Click();
 
     QWidget& owner_;
+    QPointer<QWidget> ownerFocus_;
     BannerClock& clock_;
     QPushButton* cmdOk;
     QLineEdit* Text1;

@@ -64,7 +64,7 @@ private slots:
     void okEndsTheBannerAndGivesTheOwnerBack();
     void enterAndEscInTheAddressDoNotClose();
     void closingOtherwiseActsAsOk();
-    void ownerCannotCloseWhileShown();
+    void okGivesTheFocusBackToItsControl();
     void eventLoopClockReturnsOnceToldToStop();
     void eventLoopClockSleepsBetweenEvents();
 
@@ -167,19 +167,22 @@ void TestAbout::controlsAndTexts()
 
 void TestAbout::opensCentredWithEmptyBannerAndFocusInAddress()
 {
-    clock_.onStand = [this](std::size_t stand) {
-        if (stand > 0)
-            return;
-        QVERIFY(QTest::qWaitForWindowActive(about_.get()));
-        QCOMPARE(QApplication::focusWidget(), about_->findChild<QLineEdit*>(QStringLiteral("Text1")));
-        QCOMPARE(about_->geometry().center(), owner_->geometry().center());
+    bool active = false;
+    QWidget* focus = nullptr;
+    clock_.onStand = [&](std::size_t) {
+        active = QTest::qWaitForWindowActive(about_.get());
+        focus = QApplication::focusWidget();
         QTest::mouseClick(okButton(*about_), Qt::LeftButton);
     };
     owner_->setEnabled(false);
     about_->showOverOwner();
+    const QPoint centre = about_->geometry().center();
     about_->animateBanner();
     QCOMPARE(clock_.stands.size(), std::size_t{1});
     QVERIFY(clock_.stands[0].shown.isEmpty());
+    QVERIFY(active);
+    QCOMPARE(focus, about_->findChild<QLineEdit*>(QStringLiteral("Text1")));
+    QCOMPARE(centre, owner_->geometry().center());
 }
 
 void TestAbout::framesFollowInOrderAndStandTheirTime()
@@ -252,19 +255,20 @@ void TestAbout::closingOtherwiseActsAsOk()
     QVERIFY(!about_->isVisible());
 }
 
-void TestAbout::ownerCannotCloseWhileShown()
+void TestAbout::okGivesTheFocusBackToItsControl()
 {
-    clock_.onStand = [this](std::size_t stand) {
-        if (stand == 1) {
-            QVERIFY(!owner_->close());
-            QVERIFY(owner_->isVisible());
-            QTest::mouseClick(okButton(*about_), Qt::LeftButton);
-        }
-    };
+    auto* control = new QLineEdit(owner_.get());
+    control->show();
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    frmAbout about(*owner_, clock_);   // made while the control has the focus
+    clock_.window = &about;
+    clock_.onStand = [&](std::size_t) { QTest::mouseClick(okButton(about), Qt::LeftButton); };
     owner_->setEnabled(false);
-    about_->showOverOwner();
-    about_->animateBanner();
-    QVERIFY(owner_->close());
+    about.showOverOwner();
+    about.animateBanner();
+    QVERIFY(QTest::qWaitForWindowActive(owner_.get()));
+    QCOMPARE(QApplication::focusWidget(), control);
 }
 
 void TestAbout::eventLoopClockReturnsOnceToldToStop()
