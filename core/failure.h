@@ -3,8 +3,10 @@
 //   resume mode  - each step may fail; a failed step is skipped silently (resumeStep);
 //   failure exit - one clean-up place for the whole handler (withFailureExit);
 //   none         - the failure passes to the caller (plain code, no helper).
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace linotvor {
@@ -37,6 +39,19 @@ void withFailureExit(Body&& body, Exit&& onFailure)
             std::forward<Exit>(onFailure)(failure);
         else
             std::forward<Exit>(onFailure)();
+    }
+}
+
+// Memory running out over a user's data (a huge line) fails that step like any other service.
+template <class Step>
+decltype(auto) failOnExhaustion(Step&& step)
+{
+    try {
+        return std::forward<Step>(step)();
+    } catch (const std::bad_alloc&) {
+        throw Failure("out of memory");
+    } catch (const std::length_error&) {
+        throw Failure("text too long");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace linotvor {
 
@@ -17,6 +18,9 @@ double StrictNumber(std::string_view s);
 std::string NumberToText(float x);
 std::string NumberToText(double x);
 std::string NumberToText(std::int64_t x);
+template <class Whole>
+    requires std::is_integral_v<Whole>
+std::string NumberToText(Whole x) { return NumberToText(static_cast<std::int64_t>(x)); }
 // No leading blank: "0", "1".
 std::string IntegerToText(std::int64_t n);
 

@@ -1,7 +1,15 @@
-#include <cstdio>
+#include "ui/fonts.h"
+#include "ui/frmLiner.h"
+#include "ui/qtplatform.h"
+#include <QApplication>
 
-int main()
+int main(int argc, char* argv[])
 {
-    std::puts("Линотвор: the window is not built yet.");
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(linotvor::kProgramTitle));
+    linotvor::installProgramFonts();
+    linotvor::QtPlatform platform;
+    linotvor::frmLiner window(platform);
+    window.show();
+    return QApplication::exec();
 }

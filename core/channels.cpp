@@ -1,0 +1,334 @@
+#include "core/channels.h"
+#include "core/failure.h"
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace linotvor {
+
+namespace {
+
+constexpr std::size_t kBufferSize = kChannelBufferSize;
+
+struct Channel {
+    int fd = -1;
+    bool writing = false;
+    std::unique_ptr<char[]> buffer;   // kept between opens
+    std::size_t pos = 0;              // reading: next byte; writing: unused
+    std::size_t end = 0;              // bytes held in the buffer
+    bool endOfInput = false;
+    bool skipLineFeed = false;        // a CR ended the buffer: an LF starting the next one is its pair
+    std::string longLine;             // a line longer than the buffer is gathered here
+};
+
+std::array<Channel, 3> channels;      // channels 1 and 2; slot 0 unused
+
+Failure systemFailure(const char* what)
+{
+    return Failure(std::string(what) + ": " + std::strerror(errno));
+}
+
+Channel& slot(int channel)
+{
+    if (channel != kReadChannel && channel != kWriteChannel)
+        throw Failure("no such channel");
+    return channels[static_cast<std::size_t>(channel)];
+}
+
+Channel& openChannel(int channel, bool writing)
+{
+    Channel& c = slot(channel);
+    if (c.fd < 0)
+        throw Failure("channel not open");
+    if (c.writing != writing)
+        throw Failure(writing ? "channel open for reading" : "channel open for writing");
+    return c;
+}
+
+void checkPath(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos)
+        throw Failure("path holds a NUL");
+}
+
+void attach(Channel& c, int fd, bool writing)
+{
+    if (!c.buffer) {
+        try {
+            c.buffer = std::make_unique<char[]>(kBufferSize);
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            throw Failure("out of memory");
+        }
+    }
+    c.fd = fd;
+    c.writing = writing;
+    c.pos = c.end = 0;
+    c.endOfInput = c.skipLineFeed = false;
+}
+
+// ---- reading
+
+// Reads after the first `keep` bytes of the buffer; false at the end of the input.
+bool readMore(Channel& c, std::size_t keep)
+{
+    if (c.endOfInput)
+        return false;
+    ssize_t n;
+    do
+        n = ::read(c.fd, c.buffer.get() + keep, kBufferSize - keep);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        throw systemFailure("read");
+    if (n == 0) {
+        c.endOfInput = true;
+        return false;
+    }
+    c.end = keep + static_cast<std::size_t>(n);
+    return true;
+}
+
+bool atEnd(Channel& c)
+{
+    while (c.pos == c.end) {
+        c.pos = c.end = 0;
+        if (!readMore(c, 0))
+            return true;
+        if (c.skipLineFeed) {
+            c.skipLineFeed = false;
+            if (c.buffer[0] == '\n')
+                c.pos = 1;
+        }
+    }
+    return false;
+}
+
+// After a CR at pos - 1: an LF right after it belongs to the line end.
+void consumeLineFeed(Channel& c)
+{
+    if (c.pos < c.end) {
+        if (c.buffer[c.pos] == '\n')
+            ++c.pos;
+    } else {
+        c.skipLineFeed = true;
+    }
+}
+
+// The whole buffer holds part of one line: gather it, however long, into longLine.
+std::string_view readLongLine(Channel& c)
+{
+    char* base = c.buffer.get();
+    return failOnExhaustion([&]() -> std::string_view {
+        c.longLine.assign(base, c.end);
+        for (;;) {
+            c.pos = c.end = 0;
+            if (!readMore(c, 0))
+                return c.longLine;
+            if (const auto* cr = static_cast<const char*>(std::memchr(base, '\r', c.end))) {
+                c.longLine.append(base, static_cast<std::size_t>(cr - base));
+                c.pos = static_cast<std::size_t>(cr - base) + 1;
+                consumeLineFeed(c);
+                return c.longLine;
+            }
+            c.longLine.append(base, c.end);
+        }
+    });
+}
+
+std::string_view readLine(Channel& c)
+{
+    if (atEnd(c))
+        throw Failure("read past the end of the file");
+    std::size_t scanned = c.pos;
+    for (;;) {
+        char* base = c.buffer.get();
+        if (const auto* cr = static_cast<const char*>(std::memchr(base + scanned, '\r', c.end - scanned))) {
+            const std::string_view line(base + c.pos, static_cast<std::size_t>(cr - (base + c.pos)));
+            c.pos = static_cast<std::size_t>(cr - base) + 1;
+            consumeLineFeed(c);
+            return line;
+        }
+        // No line end in the buffer: move the partial line to the front and read after it.
+        if (c.pos > 0) {
+            std::memmove(base, base + c.pos, c.end - c.pos);
+            c.end -= c.pos;
+            c.pos = 0;
+        }
+        scanned = c.end;
+        if (c.end == kBufferSize)
+            return readLongLine(c);
+        if (!readMore(c, c.end)) {
+            c.pos = c.end;
+            return {base, c.end};
+        }
+    }
+}
+
+// ---- writing
+
+// Writes everything or throws; what could not be written stays in the buffer.
+void flush(Channel& c)
+{
+    std::size_t written = 0;
+    while (written < c.end) {
+        const ssize_t n = ::write(c.fd, c.buffer.get() + written, c.end - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        const Failure failure = systemFailure("write");
+        std::memmove(c.buffer.get(), c.buffer.get() + written, c.end - written);
+        c.end -= written;
+        throw failure;
+    }
+    c.end = 0;
+}
+
+void writeDirect(Channel& c, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(c.fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            if (n == 0)
+                errno = ENOSPC;
+            throw systemFailure("write");
+        }
+    }
+}
+
+void writeBytes(Channel& c, const char* data, std::size_t size)
+{
+    if (size > kBufferSize - c.end) {
+        flush(c);
+        if (size >= kBufferSize) {
+            writeDirect(c, data, size);
+            return;
+        }
+    }
+    std::memcpy(c.buffer.get() + c.end, data, size);
+    c.end += size;
+}
+
+// Closes one channel whatever fails; the first failure (a flush, or a close that reports lost
+// data) is kept for the caller. Copying a Failure cannot throw, so every channel gets closed.
+void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeErrno) noexcept
+{
+    if (c.fd < 0)
+        return;
+    if (c.writing) {
+        try {
+            flush(c);
+        } catch (const Failure& failure) {
+            if (!firstFailure)
+                firstFailure.emplace(failure);
+        } catch (...) { // no memory left for the failure's text
+            if (closeErrno == 0)
+                closeErrno = ENOMEM;
+        }
+    }
+    if (::close(c.fd) != 0 && c.writing && closeErrno == 0)
+        closeErrno = errno;
+    c.fd = -1;
+    c.pos = c.end = 0;
+    c.endOfInput = c.skipLineFeed = false;
+    std::string().swap(c.longLine);
+}
+
+} // namespace
+
+void OpenForReading(int channel, const std::string& path)
+{
+    Channel& c = slot(channel);
+    if (c.fd >= 0)
+        throw Failure("channel already open");
+    checkPath(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw systemFailure("open");
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        throw Failure("open: not a file");
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    attach(c, fd, false);
+}
+
+void OpenForWriting(int channel, const std::string& path)
+{
+    Channel& c = slot(channel);
+    if (c.fd >= 0)
+        throw Failure("channel already open");
+    checkPath(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw systemFailure("open");
+    attach(c, fd, true);
+}
+
+std::string_view readLineView(int channel)
+{
+    return readLine(openChannel(channel, false));
+}
+
+Text ReadLine(int channel)
+{
+    const std::string_view line = readLineView(channel);
+    return failOnExhaustion([&] { return Text(line); });
+}
+
+bool AtEndOfFile(int channel)
+{
+    return atEnd(openChannel(channel, false));
+}
+
+void WriteLine(int channel, std::string_view text)
+{
+    Channel& c = openChannel(channel, true);
+    if (text.size() + 2 <= kBufferSize - c.end) {
+        char* out = c.buffer.get() + c.end;
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\r';
+        out[text.size() + 1] = '\n';
+        c.end += text.size() + 2;
+        return;
+    }
+    writeBytes(c, text.data(), text.size());
+    writeBytes(c, "\r\n", 2);
+}
+
+void CloseAllFiles()
+{
+    std::optional<Failure> firstFailure;
+    int closeErrno = 0;
+    for (Channel& c : channels)
+        closeChannel(c, firstFailure, closeErrno);
+    if (firstFailure)
+        throw *firstFailure;
+    if (closeErrno != 0) {
+        errno = closeErrno;
+        throw systemFailure("close");
+    }
+}
+
+void closeAllFilesQuietly() noexcept
+{
+    std::optional<Failure> ignored;
+    int ignoredErrno = 0;
+    for (Channel& c : channels)
+        closeChannel(c, ignored, ignoredErrno);
+}
+
+} // namespace linotvor

@@ -1,0 +1,207 @@
+#include "core/run.h"
+#include "core/channels.h"
+#include "core/failure.h"
+#include "core/filesystem.h"
+#include "core/numbers.h"
+#include <algorithm>
+
+namespace linotvor {
+
+namespace {
+
+constexpr std::string_view kFailureMessage = "Проверьте путь к НЕПУСТОМУ открываемому файлу !";
+constexpr std::string_view kFailureTitle = "Ошибка открытия файла:";
+constexpr std::string_view kSameFileMessage = "Файл результата совпадает с исходным файлом: ";
+constexpr double kScrollMaximumLimit = 32767; // the scroll bar's largest value
+
+std::string percentCaption(std::int64_t ostatok, std::int64_t size)
+{
+    if (size == 0)
+        throw Failure("division by zero: the source is empty now");
+    const double done = 100 - 100 * (static_cast<double>(ostatok) / static_cast<double>(size));
+    return NumberToText(TruncateToWhole(done)) + "%";
+}
+
+// One run's line loop. Statist's counters are plain numbers per line; their captions reach the
+// window right before each real yield and at every exit, the only times the window can paint,
+// so they read exactly as if Statist had set them after every line.
+class LineLoop final : public EventPump {
+public:
+    LineLoop(RunWindow& window, std::string source, RunPacing pacing)
+        : window_(window), source_(std::move(source)), pacer_(*this, pacing)
+    {
+    }
+
+    // Start steps 6 to 10, the line loop and the end steps.
+    void run(const std::string& result)
+    {
+        size_ = ostatok_ = FileSize(source_);
+        CloseAllFiles();
+        window_.setCaption(RunLabel::lblOst, "0%");
+        window_.setCaption(RunLabel::lblZameny, "0 раз");
+        OpenForReading(kReadChannel, source_);
+        OpenForWriting(kWriteChannel, result);
+        const int type = window_.operationType();
+        if (type >= opReplace && type <= opCutToEnd) {
+            window_.setOutNumLine(0);
+            counting_ = true;
+            if (loop(type)) {
+                size_ = FileSize(source_); // as the last line's Statist measured it
+                publish();
+                window_.setCaption(RunLabel::lblOst, "100%");
+            } else {
+                publish();
+            }
+            window_.setOutNumLine(static_cast<double>(OutNumLine_));
+        }
+        endSteps();
+    }
+
+    // For the failure exit: the last line's captions as far as they can be shown.
+    void publishQuietly()
+    {
+        if (counting_)
+            window_.setOutNumLine(static_cast<double>(OutNumLine_));
+        if (!unpublished_)
+            return;
+        window_.setCaption(RunLabel::lblZameny, NumberToText(Zameny_) + " раз");
+        if (size_ != 0)
+            window_.setCaption(RunLabel::lblOst, percentCaption(ostatok_, size_));
+        unpublished_ = false;
+    }
+
+private:
+    // True at the end of the file, false after a stop.
+    bool loop(int type)
+    {
+        const LineTransformer transformer(type, window_.lineSettings());
+        std::string out;
+        for (;;) {
+            line_ = readLineView(kReadChannel);
+            pacer_.yield(line_.size());
+            if (stopRequested())
+                return false;
+            const LineTransformer::Outcome outcome = transformer.apply(line_, out);
+            if (outcome.write)
+                WriteLine(kWriteChannel, out);
+            ++OutNumLine_;
+            Zameny_ += outcome.increment;
+            ostatok_ -= static_cast<std::int64_t>(line_.size());
+            unpublished_ = true;
+            if (AtEndOfFile(kReadChannel))
+                return true;
+        }
+    }
+
+    // A real yield, called by the pacer: the window shows the last line's state, then other
+    // handlers run. Whatever they change is seen from here on.
+    void YieldToEvents() override
+    {
+        lineCopy_.assign(line_); // a handler inside may close channel 1 and reuse its buffer
+        line_ = lineCopy_;
+        size_ = FileSize(source_);
+        publish();
+        window_.setOutNumLine(static_cast<double>(OutNumLine_));
+        window_.YieldToEvents();
+        stopKnown_ = false;
+    }
+
+    // The tag can only change inside a real yield, so it is read again only after one.
+    bool stopRequested()
+    {
+        if (!stopKnown_) {
+            stop_ = StrictNumber(window_.startTag()) == 1;
+            stopKnown_ = true;
+        }
+        return stop_;
+    }
+
+    // Statist's captions after the last line handled; before the first, "0%" and "0 раз" stand.
+    void publish()
+    {
+        if (!unpublished_)
+            return;
+        window_.setCaption(RunLabel::lblZameny, NumberToText(Zameny_) + " раз");
+        window_.setCaption(RunLabel::lblOst, percentCaption(ostatok_, size_));
+        unpublished_ = false;
+    }
+
+    void endSteps()
+    {
+        CloseAllFiles();
+        window_.setScrollMaximum(static_cast<int>(std::min(window_.outNumLine(), kScrollMaximumLimit)));
+        window_.View(2);
+        window_.ShowPage();
+        Enab(window_, true, {Control::Timer1, Control::frmAll});
+        Vis(window_, true, {Control::cmdOpen, Control::cmdStart, Control::cmdTxtView, Control::vsOutFileReadPos});
+        window_.setControlVisible(Control::cmdStop, false);
+        window_.setStartTag(IntegerToText(0));
+    }
+
+    RunWindow& window_;
+    const std::string source_;
+    YieldPacer pacer_;
+    std::int64_t size_ = 0;
+    std::int64_t ostatok_ = 0;
+    std::int64_t Zameny_ = 0;
+    std::int64_t OutNumLine_ = 0;
+    bool counting_ = false;       // OutNumLine belongs to this run
+    bool unpublished_ = false;    // the window does not show the last line's captions yet
+    bool stopKnown_ = false;
+    bool stop_ = false;
+    std::string_view line_;
+    std::string lineCopy_;
+};
+
+} // namespace
+
+void Vis(RunWindow& window, bool visible, std::initializer_list<Control> controls)
+{
+    for (const Control control : controls)
+        window.setControlVisible(control, visible);
+}
+
+void Enab(RunWindow& window, bool enabled, std::initializer_list<Control> controls)
+{
+    for (const Control control : controls)
+        window.setControlEnabled(control, enabled);
+}
+
+TransformationRun::TransformationRun(RunWindow& window, RunPacing pacing) : window_(window), pacing_(pacing) {}
+
+void TransformationRun::cmdStart_Click()
+{
+    if (running_) // reached from under Stop: a second run would close the first one's files
+        return;
+    const std::string source = window_.sourcePath();
+    const std::string result = window_.resultPath();
+    if (sameFile(source, result)) { // opening the result for writing would empty the source
+        window_.ShowMessage(std::string(kSameFileMessage) + result, MessageIcon::Error, kFailureTitle);
+        return;
+    }
+    running_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{running_};
+
+    // Start steps 1 to 5; Zameny starts at 0 with the loop.
+    Enab(window_, false, {Control::Timer1, Control::frmAll, Control::vsOutFileReadPos});
+    Vis(window_, false, {Control::cmdOpen, Control::cmdReName, Control::cmdTxtView});
+    window_.setControlVisible(Control::cmdStop, true);
+    window_.focusStop();
+    LineLoop loop(window_, source, pacing_);
+    withFailureExit([&] { failOnExhaustion([&] { loop.run(result); }); },
+                    [&] {
+                        loop.publishQuietly();
+                        window_.ShowMessage(kFailureMessage, MessageIcon::Error, kFailureTitle);
+                        closeAllFilesQuietly();
+                    });
+}
+
+void TransformationRun::cmdStop_Click()
+{
+    window_.setStartTag(IntegerToText(1));
+}
+
+} // namespace linotvor

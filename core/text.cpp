@@ -1,0 +1,51 @@
+#include "core/text.h"
+#include "core/failure.h"
+#include <algorithm>
+
+namespace linotvor {
+
+std::int64_t TextLength(std::string_view s) noexcept
+{
+    return static_cast<std::int64_t>(s.size());
+}
+
+std::string_view midView(std::string_view s, std::int64_t p, std::int64_t n)
+{
+    if (p < 1)
+        throw Failure("MidText: start before the first column");
+    if (n < 0)
+        throw Failure("MidText: negative length");
+    const auto start = static_cast<std::uint64_t>(p - 1);
+    if (start >= s.size())
+        return {};
+    return s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n));
+}
+
+std::string_view leftView(std::string_view s, std::int64_t n)
+{
+    if (n < 0)
+        throw Failure("LeftText: negative length");
+    return s.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size())));
+}
+
+std::string_view rightView(std::string_view s, std::int64_t n)
+{
+    if (n < 0)
+        throw Failure("RightText: negative length");
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size()));
+    return s.substr(s.size() - count);
+}
+
+Text MidText(std::string_view s, std::int64_t p, std::int64_t n) { return Text(midView(s, p, n)); }
+Text LeftText(std::string_view s, std::int64_t n) { return Text(leftView(s, n)); }
+Text RightText(std::string_view s, std::int64_t n) { return Text(rightView(s, n)); }
+
+std::int64_t FindText(std::string_view s, std::string_view t) noexcept
+{
+    if (s.empty())
+        return 0;
+    const std::size_t at = s.find(t);
+    return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+} // namespace linotvor

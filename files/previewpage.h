@@ -1,0 +1,17 @@
+#pragma once
+// The preview's page: the line at a given number and the four after it, read on channel 1.
+#include "core/events.h"
+#include "core/pacing.h"
+#include <functional>
+#include <string>
+
+namespace linotvor {
+
+// Closes all files, then reads the page of `path` that starts at line `firstLine` (1 or more);
+// a file shorter than that gives its last line alone. `show` gets the page text, lines joined by
+// CR LF, whenever it changes, so a read that fails leaves on show what was read before it.
+// Yields once per line read. Leaves channel 1 open; fails where a channel service fails.
+void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
+              const std::function<void(const std::string&)>& show);
+
+} // namespace linotvor

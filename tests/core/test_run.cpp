@@ -1,0 +1,305 @@
+#include "core/channels.h"
+#include "core/failure.h"
+#include "core/numbers.h"
+#include "core/run.h"
+#include "recordingwindow.h"
+#include "scratch.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace linotvor;
+using namespace linotvor::testing;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+const std::string kFailure = "message Проверьте путь к НЕПУСТОМУ открываемому файлу ! | error | Ошибка открытия файла:";
+
+const Calls kStartSteps = {
+    "enabled Timer1 0", "enabled frmAll 0", "enabled vsOutFileReadPos 0",
+    "visible cmdOpen 0", "visible cmdReName 0", "visible cmdTxtView 0",
+    "visible cmdStop 1", "focus cmdStop",
+    "lblOst 0%", "lblZameny 0 раз",
+};
+
+Calls endSteps(int scrollMaximum)
+{
+    return {"scroll maximum " + std::to_string(scrollMaximum),
+            "View 2", "ShowPage",
+            "enabled Timer1 1", "enabled frmAll 1",
+            "visible cmdOpen 1", "visible cmdStart 1", "visible cmdTxtView 1", "visible vsOutFileReadPos 1",
+            "visible cmdStop 0", "tag 0"};
+}
+
+Calls concat(Calls a, const Calls& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string lines(int count, const std::string& prefix = "line ")
+{
+    std::string bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += prefix + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.source = scratch.path("a.txt");
+        window.result = scratch.path("a.ltv");
+    }
+    void TearDown() override { closeAllFilesQuietly(); }
+
+    void start(const std::string& bytes)
+    {
+        scratch.write("a.txt", bytes);
+        run.cmdStart_Click();
+    }
+    std::string result() const { return readBytes(window.result); }
+
+    ScratchFolder scratch;
+    RecordingWindow window;
+    TransformationRun run{window, RunPacing::everyLine()};
+};
+
+TEST_F(Run, ANineByteSourceShowsItsPercentages)
+{
+    start("abc\r\ndefg");
+    EXPECT_EQ(window.captionsOf(RunLabel::lblOst), (Calls{"0%", " 33%", " 77%", "100%"}));
+    EXPECT_EQ(window.captionsOf(RunLabel::lblZameny), (Calls{"0 раз", " 0 раз", " 0 раз"}));
+    EXPECT_EQ(result(), "abc\r\ndefg\r\n");
+    EXPECT_EQ(window.yields, 2) << "one yield per line";
+}
+
+TEST_F(Run, StepsInTheirOrderAroundTheLines)
+{
+    window.type = opReplace;
+    window.settings.searchText = "/";
+    window.settings.replacements = {"(", ")", "(", ")"};
+    start("a/b/cde/f/");
+    EXPECT_EQ(window.calls, concat(concat(kStartSteps, {"lblZameny  4 раз", "lblOst  100%", "lblOst 100%"}), endSteps(1)));
+    EXPECT_EQ(result(), "a(b)cde(f)\r\n");
+    EXPECT_EQ(window.OutNumLine, 1);
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(Run, AStopDropsTheLineReadJustBeforeIt)
+{
+    window.atYield[3] = [&] { run.cmdStop_Click(); };
+    start(lines(5));
+    EXPECT_EQ(result(), lines(2));
+    EXPECT_EQ(window.OutNumLine, 2);
+    const std::string afterTwoLines = NumberToText(TruncateToWhole(100 - 100 * ((40.0 - 12) / 40))) + "%";
+    EXPECT_EQ(window.captions[RunLabel::lblOst], afterTwoLines) << "the percentage of the last line handled";
+    EXPECT_EQ(window.tag, "0");
+    const Calls tail(window.calls.end() - 11, window.calls.end());
+    EXPECT_EQ(tail, endSteps(2));
+}
+
+TEST_F(Run, AStopBeforeTheFirstLineLeavesAnEmptyResult)
+{
+    window.atYield[1] = [&] { run.cmdStop_Click(); };
+    window.OutNumLine = 12;
+    start(lines(3));
+    EXPECT_EQ(result(), "");
+    EXPECT_EQ(window.OutNumLine, 0);
+    EXPECT_TRUE(window.called("scroll maximum 0"));
+    EXPECT_EQ(window.captionsOf(RunLabel::lblOst), (Calls{"0%"}));
+
+    // The start steps leave the tag alone: a stop left over from a failed run stops the next one.
+    window.tag = "1";
+    window.calls.clear();
+    run.cmdStart_Click();
+    EXPECT_EQ(result(), "");
+    EXPECT_TRUE(window.called("scroll maximum 0"));
+}
+
+TEST_F(Run, AnEmptySourceFailsAndLeavesTheWindowInItsRunState)
+{
+    window.tag = "0";
+    start("");
+    EXPECT_EQ(window.calls, concat(kStartSteps, {kFailure}));
+    EXPECT_EQ(result(), "");
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(Run, AMissingSourceFailsBeforeTheResultIsOpened)
+{
+    run.cmdStart_Click();
+    Calls expected(kStartSteps.begin(), kStartSteps.end() - 2);
+    expected.push_back(kFailure);
+    EXPECT_EQ(window.calls, expected);
+    EXPECT_NE(::access(window.result.c_str(), F_OK), 0) << "no result file";
+}
+
+TEST_F(Run, ManyLinesCapTheScrollMaximum)
+{
+    TransformationRun interactive(window);
+    scratch.write("a.txt", lines(40000));
+    interactive.cmdStart_Click();
+    EXPECT_EQ(window.OutNumLine, 40000);
+    EXPECT_TRUE(window.called("scroll maximum 32767"));
+    EXPECT_EQ(result(), lines(40000));
+}
+
+TEST_F(Run, DeletingEmptyLinesCountsEveryLineHandled)
+{
+    start("a\r\n\r\nc\r\n");
+    EXPECT_EQ(result(), "a\r\nc\r\n");
+    EXPECT_EQ(window.captions[RunLabel::lblZameny], " 1 раз");
+    EXPECT_EQ(window.OutNumLine, 3);
+    EXPECT_TRUE(window.called("scroll maximum 3"));
+}
+
+TEST_F(Run, ASecondRunStartsFromZero)
+{
+    window.type = opAppend;
+    window.settings.appendText = "!";
+    start(lines(3));
+    EXPECT_EQ(window.captions[RunLabel::lblZameny], " 3 раз");
+    window.calls.clear();
+    run.cmdStart_Click();
+    EXPECT_EQ(window.captionsOf(RunLabel::lblOst).front(), "0%");
+    EXPECT_EQ(window.captionsOf(RunLabel::lblZameny), (Calls{"0 раз", " 1 раз", " 2 раз", " 3 раз"}));
+    EXPECT_EQ(result(), "line 1!\r\nline 2!\r\nline 3!\r\n");
+}
+
+TEST_F(Run, NoTypeChosenReadsNoLineAndKeepsOutNumLine)
+{
+    window.type = opNone;
+    window.OutNumLine = 7;
+    start(lines(3));
+    EXPECT_EQ(window.calls, concat(kStartSteps, endSteps(7)));
+    EXPECT_EQ(window.OutNumLine, 7);
+    EXPECT_EQ(result(), "");
+}
+
+TEST_F(Run, AResultThatIsTheSourceIsRefusedAndTheSourceKept)
+{
+    const std::string bytes = lines(3);
+    const std::string source = scratch.write("a.ltv", bytes);
+    ::symlink(source.c_str(), scratch.path("soft.ltv").c_str());
+    ::link(source.c_str(), scratch.path("hard.ltv").c_str());
+    for (const char* name : {"a.ltv", "soft.ltv", "hard.ltv"}) {
+        window.source = source;
+        window.result = scratch.path(name);
+        window.calls.clear();
+        run.cmdStart_Click();
+        EXPECT_EQ(window.calls, (Calls{"message Файл результата совпадает с исходным файлом: " + window.result
+                                       + " | error | Ошибка открытия файла:"}))
+            << name;
+        EXPECT_EQ(readBytes(source), bytes) << name;
+        EXPECT_FALSE(run.running());
+    }
+}
+
+TEST_F(Run, AStartDuringARunIsIgnored)
+{
+    std::size_t callsBefore = 0;
+    window.atYield[2] = [&] {
+        EXPECT_TRUE(run.running());
+        callsBefore = window.calls.size();
+        run.cmdStart_Click();
+        EXPECT_EQ(window.calls.size(), callsBefore) << "the second start did nothing";
+    };
+    start(lines(4));
+    EXPECT_EQ(result(), lines(4));
+    EXPECT_EQ(window.OutNumLine, 4);
+    EXPECT_EQ(window.yields, 4);
+}
+
+TEST_F(Run, AFailedWriteTakesTheFailurePath)
+{
+    window.result = "/dev/full"; // the lines are buffered: the close at the end fails
+    start(lines(3));
+    EXPECT_EQ(window.calls.back(), kFailure);
+    EXPECT_FALSE(window.called("View 2")) << "the end steps are not carried out";
+    EXPECT_EQ(window.captions[RunLabel::lblOst], "100%");
+    EXPECT_THROW(ReadLine(kReadChannel), Failure) << "the files are closed";
+}
+
+TEST_F(Run, AResultInAReadOnlyFolderTakesTheFailurePath)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root writes into read-only folders";
+    ::mkdir(scratch.path("ro").c_str(), 0777);
+    window.source = scratch.write("ro/a.txt", lines(2));
+    window.result = scratch.path("ro/a.ltv");
+    ::chmod(scratch.path("ro").c_str(), 0555);
+    run.cmdStart_Click();
+    EXPECT_EQ(window.calls.back(), kFailure);
+}
+
+TEST_F(Run, AVanishedSourceEndsTheRunThroughTheFailurePath)
+{
+    window.atYield[5] = [&] { ::unlink(window.source.c_str()); };
+    start(lines(9));
+    EXPECT_EQ(window.calls.back(), kFailure);
+    EXPECT_EQ(result(), lines(5)) << "the lines written before the failure stay";
+}
+
+TEST_F(Run, AFailingOperationTakesTheFailurePath)
+{
+    window.type = opAppend;
+    window.settings.cutEnabled = true;
+    window.settings.cutLength = "-1";
+    start(lines(2));
+    EXPECT_EQ(window.calls.back(), kFailure);
+    EXPECT_EQ(window.yields, 1) << "the failure comes with the first line's operation";
+    EXPECT_EQ(result(), "");
+}
+
+TEST_F(Run, StopSetsTheTag)
+{
+    run.cmdStop_Click();
+    EXPECT_EQ(window.tag, "1");
+    EXPECT_EQ(window.calls, (Calls{"tag 1"}));
+}
+
+// Coalesced yields: the same result and captions as a yield per line, also when stopped.
+TEST_F(Run, CoalescedYieldsShowWhatEveryLineYieldsShow)
+{
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += std::string(static_cast<std::size_t>(i * 7919 % 61), 'a' + i % 3) + (i % 5 ? "/x/" : "") + "\r\n";
+    scratch.write("a.txt", bytes);
+    window.type = opReplace;
+    window.settings.searchText = "/";
+    window.settings.replacements = {"(", ")"};
+
+    struct Outcome {
+        std::string result, percent, count;
+        double OutNumLine;
+    };
+    auto runWith = [&](RunPacing pacing, int stopAtYield) {
+        RecordingWindow w = window;
+        if (stopAtYield > 0)
+            w.atYield[stopAtYield] = [&w] { w.tag = "1"; };
+        TransformationRun(w, pacing).cmdStart_Click();
+        EXPECT_EQ(w.calls.back(), "tag 0");
+        return Outcome{readBytes(w.result), w.captions[RunLabel::lblOst], w.captions[RunLabel::lblZameny], w.OutNumLine};
+    };
+    const Outcome everyLine = runWith(RunPacing::everyLine(), 0);
+    for (const RunPacing pacing : {RunPacing::interactive(), RunPacing{std::chrono::nanoseconds{0}, 97}}) {
+        const Outcome coalesced = runWith(pacing, 0);
+        EXPECT_EQ(coalesced.result, everyLine.result);
+        EXPECT_EQ(coalesced.percent, "100%");
+        EXPECT_EQ(coalesced.count, everyLine.count);
+        EXPECT_EQ(coalesced.OutNumLine, 20000);
+    }
+    // A real yield every 97 lines; a stop at the third drops line 291.
+    const Outcome stopped = runWith(RunPacing{std::chrono::nanoseconds{0}, 97}, 3);
+    const Outcome stoppedEveryLine = runWith(RunPacing::everyLine(), 291);
+    EXPECT_EQ(stopped.OutNumLine, 290);
+    EXPECT_EQ(stopped.result, stoppedEveryLine.result);
+    EXPECT_EQ(stopped.percent, stoppedEveryLine.percent);
+    EXPECT_EQ(stopped.count, stoppedEveryLine.count);
+    EXPECT_EQ(stoppedEveryLine.OutNumLine, 290);
+}
+
+} // namespace

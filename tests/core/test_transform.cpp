@@ -1,0 +1,217 @@
+#include "core/failure.h"
+#include "core/transform.h"
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+
+using namespace linotvor;
+
+namespace {
+
+// Both forms of an operation on one line: the plain TransformLine and the run's LineTransformer.
+void expectBoth(int type, const std::string& line, const LineSettings& settings, const std::optional<std::string>& written,
+                std::int64_t increment, const std::string& name)
+{
+    const LineResult plain = TransformLine(type, line, settings);
+    EXPECT_EQ(plain.write, written.has_value()) << name;
+    if (written) {
+        EXPECT_EQ(plain.text, *written) << name;
+    }
+    EXPECT_EQ(plain.increment, increment) << name;
+
+    std::string out = "left over from an earlier line";
+    const LineTransformer::Outcome fast = LineTransformer(type, settings).apply(line, out);
+    EXPECT_EQ(fast.write, written.has_value()) << name << " (transformer)";
+    if (written) {
+        EXPECT_EQ(out, *written) << name << " (transformer)";
+    }
+    EXPECT_EQ(fast.increment, increment) << name << " (transformer)";
+}
+
+LineSettings search(const char* S, std::vector<Text> entries = {}, float FirstSim = 1, float LenLine = 65535)
+{
+    LineSettings settings;
+    settings.searchText = S;
+    settings.replacements = std::move(entries);
+    settings.FirstSim = FirstSim;
+    settings.LenLine = LenLine;
+    return settings;
+}
+
+LineSettings append(const char* text, bool cut, const char* length)
+{
+    LineSettings settings;
+    settings.appendText = text;
+    settings.cutEnabled = cut;
+    settings.cutLength = length;
+    return settings;
+}
+
+TEST(TransformLine, TheEdgeCasesOfTheFiveOperations)
+{
+    const std::optional<std::string> nothing;
+    struct Row {
+        int type;
+        std::string line;
+        LineSettings settings;
+        std::optional<std::string> written;
+        std::int64_t increment;
+    };
+    const Row rows[] = {
+        {0, "a/b/cde/f/", search("/", {"(", ")", "(", ")"}), "a(b)cde(f)", 4},
+        {0, "a/b/cde/f/", search("/", {"(", ")"}), "a(b)cde/f/", 2},
+        {0, "a/b", search("/", {"(", ")", "("}), "a(b", 1},
+        {0, "x/y", search("/", {"//", "-"}), "x-/y", 2},
+        {0, "a/b/c", search("/", {"[", "]"}, 3), "a/b[c", 1},
+        {0, "a/b/c/d", search("/", {"[", "]"}, 3, 3), "a/b[c/d", 1},
+        {0, "abc", search("/", {"("}), "abc", 0},
+        {0, "", search("/", {"("}), "", 0},
+        {0, "a/b", search("/"), "", 0},
+        {0, "abxabx", search("x", {"#"}, 1.5f), "ab#xabx", 1},
+        {1, "abc", search("b"), nothing, 1},
+        {1, "abc", search("b", {}, 3), "abc", 0},
+        {1, "", search("b"), "", 0},
+        {2, "", {}, nothing, 1},
+        {2, " ", {}, " ", 0},
+        {3, "abc", append("XY", true, "4"), "abcX", 1},
+        {3, "abc", append("XY", false, "4"), "abcXY", 1},
+        {3, "abc", append("XY", true, ""), "abcXY", 1},
+        {3, "", append("XY", true, "10"), "XY", 1},
+        {4, "key=value=x", search("="), "key", 1},
+        {4, "key=value=x", search("=", {}, 5), "key=value", 1},
+        {4, "abc", search("="), "abc", 0},
+        {4, "", search("="), "", 0},
+    };
+    int index = 0;
+    for (const Row& row : rows)
+        expectBoth(row.type, row.line, row.settings, row.written, row.increment, "row " + std::to_string(++index));
+}
+
+TEST(TransformLine, MoreSearchWindowsAndSearchTexts)
+{
+    const std::optional<std::string> nothing;
+    struct Row {
+        const char* name;
+        int type;
+        std::string line;
+        LineSettings settings;
+        std::optional<std::string> written;
+        std::int64_t increment;
+    };
+    const Row rows[] = {
+        {"a replacement holding S is found again", 0, "a/b", search("/", {"x/", "y"}), "axyb", 2},
+        {"a window past the line's end finds nothing", 0, "a/b", search("/", {"("}, 10), "a/b", 0},
+        {"a window too narrow for S", 1, "ab/", search("/", {}, 1, 2), "ab/", 0},
+        {"S must lie wholly inside the window", 4, "a//b", search("//", {}, 1, 2), "a//b", 0},
+        {"an empty S is found at the window's start", 0, "abc", search("", {"1", "2"}, 2), "a21bc", 2},
+        {"an empty S in an empty line", 0, "", search("", {"1"}), "", 0},
+        {"a fraction below a half", 0, "abxabx", search("x", {"#"}, 1.25f), "ab#abx", 1},
+        {"FirstSim 2.5: window from 2, pieces from 3.5", 0, "xbxd", search("x", {"#"}, 2.5f), "xb#", 1},
+        {"cut to the end with a fraction", 4, "abxabx", search("x", {}, 1.5f), "ab", 1},
+        {"the window ends the search", 1, "abcdef/", search("/", {}, 2, 5), "abcdef/", 0},
+        {"no entries leave the line empty", 0, "", search("/"), "", 0},
+        {"an unknown type writes nothing", 7, "abc", search("b"), nothing, 0},
+        {"cut to zero", 3, "abc", append("XY", true, "0"), "", 1},
+        {"a lenient cut length", 3, "abc", append("XY", true, " 2 x"), "ab", 1},
+        {"a cut length that rounds to even", 3, "abcdef", append("", true, "2.5"), "ab", 1},
+        {"case matters unless asked", 1, "ABC", search("b"), "ABC", 0},
+    };
+    for (const Row& row : rows)
+        expectBoth(row.type, row.line, row.settings, row.written, row.increment, row.name);
+}
+
+TEST(TransformLine, IgnoringCaseFindsEitherCase)
+{
+    LineSettings cyrillic = search("\xC0\xE1", {"*"}); // "Аб"
+    cyrillic.ignoreCase = true;
+    expectBoth(0, "x\xE0\xC1y\xC0\xE1", cyrillic, "x*y\xC0\xE1", 1, "Cyrillic");
+    LineSettings latin = search("aB");
+    latin.ignoreCase = true;
+    expectBoth(1, "xxAbxx", latin, std::nullopt, 1, "Latin");
+    expectBoth(4, "key=VALUE", [] {
+        LineSettings s = search("=value");
+        s.ignoreCase = true;
+        return s;
+    }(), "key", 1, "cut to the end");
+    LineSettings yo = search("\xB8"); // ё
+    yo.ignoreCase = true;
+    expectBoth(1, "\xA8", yo, std::nullopt, 1, "Ё");
+    yo.ignoreCase = false;
+    expectBoth(1, "\xA8", yo, "\xA8", 0, "Ё exact");
+}
+
+TEST(TransformLine, AFailingPrimitivePassesItsFailureOn)
+{
+    std::string out;
+    const LineSettings negativeCut = append("XY", true, "-1");
+    EXPECT_THROW(TransformLine(3, "abc", negativeCut), Failure);
+    EXPECT_THROW(LineTransformer(3, negativeCut).apply("abc", out), Failure);
+    const LineSettings beforeTheFirstColumn = search("/", {"("}, 0);
+    EXPECT_THROW(TransformLine(0, "a/b", beforeTheFirstColumn), Failure);
+    EXPECT_THROW(LineTransformer(0, beforeTheFirstColumn).apply("a/b", out), Failure);
+    const LineSettings hugeWindow = search("/", {}, 1, 3e9f);
+    EXPECT_THROW(TransformLine(1, "a/b", hugeWindow), Failure);
+    EXPECT_THROW(LineTransformer(1, hugeWindow).apply("a/b", out), Failure);
+    // No search is made, so the same settings fail nothing.
+    EXPECT_NO_THROW(LineTransformer(0, search("/", {}, 0)).apply("a/b", out));
+    EXPECT_NO_THROW(LineTransformer(2, beforeTheFirstColumn).apply("a/b", out));
+}
+
+// The transformer against the plain operation over many generated lines and settings, one
+// transformer and one output string reused for every line of a setting.
+TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
+{
+    std::mt19937 random(2024);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string alphabet = "ab/\xE0\xC0";
+    auto text = [&](int maxLength) {
+        std::string s;
+        for (int i = pick(maxLength + 1); i > 0; --i)
+            s += alphabet[pick(static_cast<int>(alphabet.size()))];
+        return s;
+    };
+    const float firstSims[] = {1, 1, 1, 2, 3, 5, 1.5f, 2.5f, 1.25f, 2.75f, 3.5f, 0.75f, 1.1f, 40};
+    const float lenLines[] = {65535, 65535, 1, 2, 3, 4, 7, 2.5f, 3.5f, 0};
+    int compared = 0;
+    for (int setting = 0; setting < 3000; ++setting) {
+        LineSettings settings;
+        const int type = pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)];
+        settings.searchText = pick(8) == 0 ? "" : text(3);
+        for (int i = pick(6); i > 0; --i)
+            settings.replacements.push_back(text(3));
+        settings.appendText = text(4);
+        settings.cutEnabled = pick(2);
+        settings.cutLength = std::array{"", "0", "3", "7", "2.5", "-1", "x"}[pick(7)];
+        settings.FirstSim = firstSims[pick(std::size(firstSims))];
+        settings.LenLine = lenLines[pick(std::size(lenLines))];
+        settings.ignoreCase = pick(3) == 0;
+        const LineTransformer transformer(type, settings);
+        std::string out;
+        for (int n = 0; n < 40; ++n) {
+            const std::string line = text(24);
+            std::optional<LineResult> plain;
+            bool plainFailed = false;
+            try {
+                plain = TransformLine(type, line, settings);
+            } catch (const Failure&) {
+                plainFailed = true;
+            }
+            try {
+                const LineTransformer::Outcome fast = transformer.apply(line, out);
+                ASSERT_FALSE(plainFailed) << "only the transformer succeeded on " << line;
+                ASSERT_EQ(fast.write, plain->write) << line;
+                ASSERT_EQ(fast.increment, plain->increment) << line;
+                if (fast.write) {
+                    ASSERT_EQ(out, plain->text) << "type " << type << " line " << line << " S " << settings.searchText
+                                                << " FirstSim " << settings.FirstSim << " LenLine " << settings.LenLine;
+                }
+            } catch (const Failure&) {
+                ASSERT_TRUE(plainFailed) << "only the transformer failed on " << line;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 3000 * 40);
+}
+
+} // namespace

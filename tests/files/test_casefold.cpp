@@ -1,0 +1,47 @@
+// The core's case table against Qt's own Windows-1251 codec and Unicode case rules.
+#include "core/casefold.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CaseFold, AgreesWithQtWhereverTheCodePageHoldsTheLowerCase)
+{
+    QStringDecoder decoder("windows-1251");
+    QStringEncoder encoder("windows-1251");
+    ASSERT_TRUE(decoder.isValid());
+    ASSERT_TRUE(encoder.isValid());
+    int letterPairs = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray original(1, static_cast<char>(byte));
+        const QString decoded = decoder.decode(original);
+        ASSERT_EQ(decoded.size(), 1) << byte;
+        const QString lowered(decoded[0].toLower());
+        const QByteArray encoded = encoder.encode(lowered);
+        const bool exact = !encoder.hasError() && encoded.size() == 1 && decoder.decode(encoded) == lowered;
+        const unsigned char folded = linotvor::foldCase(static_cast<unsigned char>(byte));
+        if (exact)
+            EXPECT_EQ(folded, static_cast<unsigned char>(encoded[0])) << "byte " << byte;
+        else
+            EXPECT_EQ(folded, byte) << "byte " << byte << " has no lower case in the code page";
+        letterPairs += folded != byte;
+        encoder.resetState();
+        decoder.resetState();
+    }
+    EXPECT_EQ(letterPairs, 26 + 32 + 15); // Latin, Cyrillic А-Я, and Ё with the other paired letters
+}
+
+TEST(CaseFold, FindsTheSearchTextRegardlessOfCase)
+{
+    using linotvor::findTextIgnoringCase;
+    EXPECT_EQ(findTextIgnoringCase("abcABC", "Ca"), 3);
+    EXPECT_EQ(findTextIgnoringCase("x\xC0\xE1", "\xE0\xC1"), 2); // Аб found as аБ
+    EXPECT_EQ(findTextIgnoringCase("\xA8\xB8", "\xB8\xB8"), 1);  // Ёё
+    EXPECT_EQ(findTextIgnoringCase("abc", ""), 1);
+    EXPECT_EQ(findTextIgnoringCase("", ""), 0);
+    EXPECT_EQ(findTextIgnoringCase("ab", "abc"), 0);
+    EXPECT_EQ(findTextIgnoringCase("a-b", "A_B"), 0);
+}
+
+} // namespace

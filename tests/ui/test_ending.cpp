@@ -1,0 +1,237 @@
+// The end of the program: Esc anywhere in the main window and closing it, also in the middle of
+// a run. The ends during a run are real: a child process (this executable, started again with
+// --child) runs the program's own platform and ends for good.
+#include "kit/fixture.h"
+#include "ui/fonts.h"
+#include "ui/qtplatform.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <cstdlib>
+
+using namespace linotvor;
+using namespace linotvor::testing;
+
+namespace {
+
+constexpr int kSourceLines = 3000;
+constexpr int kEndAtRunYield = 1200;   // far beyond what one write buffer flushes by itself
+
+QByteArray sourceLine(int number)
+{
+    return "line " + QByteArray::number(number) + " of the source";
+}
+
+QByteArray sourceBytes()
+{
+    QByteArray bytes;
+    for (int line = 1; line <= kSourceLines; ++line)
+        bytes += sourceLine(line) + "\r\n";
+    return bytes;
+}
+
+// The real program's services; the file dialog answers with the source, and at the chosen yield
+// of the run the end comes as a user would give it.
+class ChildPlatform : public QtPlatform {
+public:
+    ChildPlatform(QString source, QString how) : source_(std::move(source)), how_(std::move(how)) {}
+    frmLiner* window = nullptr;
+    bool running = false;
+
+    void YieldToEvents() override
+    {
+        if (window && (running || how_ == QLatin1String("close-during-count")) && ++yields_ == kEndAtRunYield) {
+            if (how_ == QLatin1String("esc")) {
+                QWidget* focus = QApplication::focusWidget();
+                QCoreApplication::postEvent(focus ? focus : window->findChild<QWidget*>(QStringLiteral("cmdStop")),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier));
+            }
+            else
+                QCoreApplication::postEvent(window, new QCloseEvent);
+        }
+        QtPlatform::YieldToEvents();
+    }
+    std::optional<QString> chooseFileToOpen(QWidget*, const QString&, const QString&) override { return source_; }
+
+private:
+    QString source_;
+    QString how_;
+    int yields_ = 0;
+};
+
+// Opens the source, appends "+" to every line, and ends as `how` says. Returns only if it did not end.
+int runChild(const QString& source, const QString& how)
+{
+    installProgramFonts();
+    ChildPlatform platform(source, how);
+    frmLiner window(platform, RunPacing::everyLine());
+    platform.window = &window;
+    window.show();
+    window.findChild<QAbstractButton*>(QStringLiteral("cmdOpen"))->click();
+    window.findChild<QComboBox*>(QStringLiteral("cboType"))->setCurrentIndex(3);
+    window.findChild<QLineEdit*>(QStringLiteral("cboInParam1"))->setText(QStringLiteral("+"));
+    platform.running = true;
+    window.findChild<QAbstractButton*>(QStringLiteral("cmdStart"))->click();
+    return 3;   // still here: the end did not come
+}
+
+struct ChildEnd {
+    int exitCode;
+    QByteArray result;
+};
+
+ChildEnd endInChild(const QString& how, const Folder& folder)
+{
+    const QString source = folder.write(QStringLiteral("source.txt"), sourceBytes());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), source, how});
+    if (!child.waitForFinished(120000))   // a safety net against a hang, not a measure of speed
+        child.kill();
+    return {child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
+            Folder::read(folder.path(QStringLiteral("source.ltv")))};
+}
+
+} // namespace
+
+class EndingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void escEndsWhateverHasTheFocus_data();
+    void escEndsWhateverHasTheFocus();
+    void escInADialogBelongsToTheDialog_data();
+    void escInADialogBelongsToTheDialog();
+    void otherKeysDoNotEnd();
+    void closingEnds();
+    void disabledWindowNeitherEndsNorCloses();
+    void endDuringARunKeepsEveryWrittenLine_data();
+    void endDuringARunKeepsEveryWrittenLine();
+    void closingDuringACountEnds();
+};
+
+void EndingTest::escEndsWhateverHasTheFocus_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("modifiers");
+    for (const char* control : {"cmdStart", "cmdOpen", "txtOut", "vsOutFileReadPos", "cboInParam", "lstInIni",
+                                "cboType", "cboOutParam", "cmdDelLast", "cmdTxtView"}) {
+        QTest::addRow("%s", control) << QString::fromLatin1(control) << int(Qt::NoModifier);
+        QTest::addRow("%s with Shift", control) << QString::fromLatin1(control) << int(Qt::ShiftModifier);
+    }
+    QTest::addRow("cmdStart with Ctrl and Alt") << QStringLiteral("cmdStart") << int(Qt::ControlModifier | Qt::AltModifier);
+}
+
+void EndingTest::escEndsWhateverHasTheFocus()
+{
+    QFETCH(QString, control);
+    QFETCH(int, modifiers);
+    Folder folder;
+    Window window;
+    QVERIFY(window.open(folder.write(QStringLiteral("a.txt"), "abc\r\n")));   // shows the settings
+    auto* target = window->findChild<QWidget*>(control);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.platform.endProgramCalls, 1);
+}
+
+void EndingTest::escInADialogBelongsToTheDialog_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::newRow("message box") << false;
+    QTest::newRow("input box") << true;
+}
+
+void EndingTest::escInADialogBelongsToTheDialog()
+{
+    QFETCH(bool, input);
+    Window window;
+    std::unique_ptr<QDialog> dialog;
+    if (input)
+        dialog = std::make_unique<QInputDialog>(&*window);
+    else
+        dialog = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("x"),
+                                               QMessageBox::Ok, &*window);
+    dialog->show();
+    QWidget* inDialog = dialog->focusWidget() ? dialog->focusWidget() : dialog.get();
+    QTest::keyClick(inDialog, Qt::Key_Escape);
+    QCOMPARE(window.platform.endProgramCalls, 0);
+    QVERIFY(!dialog->isVisible());   // the dialog took the key and closed
+}
+
+void EndingTest::otherKeysDoNotEnd()
+{
+    Window window;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_A, Qt::Key_Backspace, Qt::Key_Delete})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(window.platform.endProgramCalls, 0);
+}
+
+void EndingTest::closingEnds()
+{
+    Window window;
+    QVERIFY(window->close());
+    QCOMPARE(window.platform.endProgramCalls, 1);
+}
+
+void EndingTest::disabledWindowNeitherEndsNorCloses()
+{
+    Window window;
+    window->setEnabled(false);   // as while the About window is shown
+    QTest::keyClick(&*window, Qt::Key_Escape);
+    QVERIFY(!window->close());
+    QCOMPARE(window.platform.endProgramCalls, 0);
+    QVERIFY(window->isVisible());
+}
+
+void EndingTest::endDuringARunKeepsEveryWrittenLine_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc with Shift") << QStringLiteral("esc");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+}
+
+void EndingTest::endDuringARunKeepsEveryWrittenLine()
+{
+    QFETCH(QString, how);
+    Folder folder;
+    const ChildEnd end = endInChild(how, folder);
+    QCOMPARE(end.exitCode, EXIT_SUCCESS);
+    // The end came inside the yield after line kEndAtRunYield was read: the lines before it are
+    // there, whole, flushed, and nothing after them.
+    QByteArray expected;
+    for (int line = 1; line < kEndAtRunYield; ++line)
+        expected += sourceLine(line) + "+\r\n";
+    QCOMPARE(end.result.size(), expected.size());
+    QCOMPARE(end.result, expected);
+}
+
+void EndingTest::closingDuringACountEnds()
+{
+    Folder folder;
+    const ChildEnd end = endInChild(QStringLiteral("close-during-count"), folder);
+    QCOMPARE(end.exitCode, EXIT_SUCCESS);   // ended at once: no run followed the interrupted open
+    QVERIFY(end.result.isEmpty());
+    QCOMPARE(Folder::read(folder.path(QStringLiteral("source.txt"))), sourceBytes());
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    EndingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_ending.moc"

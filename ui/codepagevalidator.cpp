@@ -1,0 +1,20 @@
+#include "ui/codepagevalidator.h"
+#include "ui/codec.h"
+
+namespace linotvor {
+
+CodePageValidator::CodePageValidator(std::function<void()> onRefused, QObject* parent)
+    : QValidator(parent), onRefused_(std::move(onRefused))
+{
+}
+
+QValidator::State CodePageValidator::validate(QString& input, int&) const
+{
+    if (codec::canHold(input))
+        return Acceptable;
+    if (onRefused_)
+        onRefused_();
+    return Invalid;
+}
+
+} // namespace linotvor

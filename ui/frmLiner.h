@@ -1,0 +1,146 @@
+#pragma once
+// The main window. One class, because the handlers share the window's variables; one file per
+// job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
+// frmLiner_preview, frmLiner_files, frmLiner_settings, frmLiner_refresh, frmLiner_help.
+#include "core/run.h"
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QFocusEvent;
+class QKeyEvent;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace linotvor {
+
+class Platform;
+
+// The invisible file-open control: its FileName is the source path and survives a cancel.
+struct FileOpenDialog {
+    QString DialogTitle;
+    QString Filter;     // description|pattern
+    QString FileName;   // "" until the first choice
+};
+
+class frmLiner : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmLiner(Platform& platform, RunPacing pacing = RunPacing::interactive());
+    ~frmLiner() override;
+
+    Platform& platform() const { return platform_; }
+
+    // Window variables, shared by the handlers of every job.
+    QString NewFileName;
+    QString ViewFileName;
+    double OutFileReadPos = 0;
+    double OutNumLine = 0;
+    float FirstSim = 0;
+    float LenLine = 0;
+    FileOpenDialog cldFileName;
+
+    void View(int F);
+    std::int64_t NumLines();
+
+public slots:
+    void Form_Load();
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void cmdTxtView_Click();
+    void vsOutFileReadPos_Change();
+    void cmdStop_Click();
+    void cmdOpen_Click();
+    void Timer1_Timer();
+    void cmdStart_Click();
+    void txtSmooth_GotFocus();
+    void txtSmooth_KeyPress(int& KeyAscii);   // KeyAscii 0 drops the key
+    void txtSmooth_LostFocus();
+    void cmdReName_Click();
+    void chkDel_Click();
+    void cmdDelLast_Click();
+    void cboOutParam_KeyPress(int& KeyAscii); // KeyAscii 0 drops the key
+    void cboOutParam_LostFocus();
+    void cboInParam_LostFocus();
+    void lstInIni_ItemCheck(int Item);
+    void mnuOrder_Click();
+    void mnuAbout_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class KeyPreview;
+    class RunAdapter;
+    static constexpr int kReportedCheckRole = Qt::UserRole + 1;   // lstInIni's last reported check state
+
+    void buildControls();
+    void buildMenu();
+    void chainTabOrder();
+    void wireEvents();
+    void installKeyPreview();
+    std::unique_ptr<RunWindow> makeRunWindow();
+    void reportCheckChange(QListWidgetItem* item);
+    bool deliverCharacterKey(QObject* watched, QKeyEvent* key);
+    void deliverFocusChange(QObject* watched, QFocusEvent* focus);
+    void ShowPage();
+    void showPageText(const std::string& bytes);
+
+    Platform& platform_;
+    RunPacing pacing_;
+    KeyPreview* keyPreview_ = nullptr;   // a child of the window
+    std::unique_ptr<RunWindow> runWindow_;
+    std::unique_ptr<TransformationRun> run_;
+
+    // Controls, in the window's order.
+    QPushButton* cmdTxtView = nullptr;
+    QScrollBar* vsOutFileReadPos = nullptr;
+    QPlainTextEdit* txtOut = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QTimer* Timer1 = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QGroupBox* frmAll = nullptr;
+    QGroupBox* frmIn1 = nullptr;
+    QCheckBox* chkCut = nullptr;
+    QLineEdit* txtSmooth = nullptr;
+    QLineEdit* cboInParam1 = nullptr;
+    QLabel* Label9 = nullptr;
+    QPushButton* cmdReName = nullptr;
+    QComboBox* cboType = nullptr;
+    QGroupBox* frmOut = nullptr;
+    QCheckBox* chkDel = nullptr;
+    QPushButton* cmdDelLast = nullptr;
+    QComboBox* cboOutParam = nullptr;
+    QLabel* Label5 = nullptr;
+    QGroupBox* frmIn = nullptr;
+    QLineEdit* cboInParam = nullptr;
+    QListWidget* lstInIni = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* lblNameFile = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lblOst = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblZameny = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuOrder = nullptr;
+    QAction* mnuAbout = nullptr;
+};
+
+} // namespace linotvor

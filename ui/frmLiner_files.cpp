@@ -1,0 +1,92 @@
+// The source and result files: choosing the source, its size and line count, and replacing it
+// by the result.
+#include "ui/frmLiner.h"
+#include "core/channels.h"
+#include "core/failure.h"
+#include "core/filesystem.h"
+#include "core/numbers.h"
+#include "files/linecount.h"
+#include "files/replacesource.h"
+#include "files/resultpath.h"
+#include "ui/platform.h"
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace linotvor {
+namespace {
+
+QString numberText(std::int64_t n)
+{
+    return QString::fromStdString(NumberToText(n));
+}
+
+// The dialog's filter is stored as description|pattern; Qt shows the description, which names the pattern.
+QString qtFilter(const QString& filter)
+{
+    return filter.section(QLatin1Char('|'), 0, 0);
+}
+
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+void frmLiner::cmdOpen_Click()
+{
+    resumeStep([] { CloseAllFiles(); });   // a failed flush must not keep the user from opening
+    NewFileName.clear();
+    vsOutFileReadPos->setEnabled(false);
+    cmdTxtView->setEnabled(false);
+
+    // Resume mode from here on: a failing step is skipped, the next one runs.
+    frmAll->setVisible(false);
+    if (const std::optional<QString> chosen =
+            platform_.chooseFileToOpen(this, cldFileName.DialogTitle, qtFilter(cldFileName.Filter)))
+        cldFileName.FileName = *chosen;
+    NewFileName = resultPathFor(cldFileName.FileName);   // "" for a path of fewer than three characters
+    setWindowTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName);
+    Label7->setText(QStringLiteral("Минуточку..."));
+    resumeStep([this] {
+        const std::int64_t size = FileSize(nativePath(cldFileName.FileName));
+        const std::int64_t lines = NumLines();
+        Label7->setText(QStringLiteral("Файл ") + cldFileName.FileName + QStringLiteral(": ") + numberText(size)
+                        + QStringLiteral(" символов, ") + numberText(lines) + QStringLiteral(" строк."));
+    });
+    frmAll->setVisible(true);
+    lblOst->setText(QStringLiteral("0%"));
+    lblZameny->setText(QStringLiteral("0 раз"));
+    View(1);
+    cmdTxtView->setEnabled(true);
+}
+
+std::int64_t frmLiner::NumLines()
+{
+    return countLines(nativePath(cldFileName.FileName), platform_, pacing_);
+}
+
+void frmLiner::cmdReName_Click()
+{
+    // One rename over the source: on any failure both files stay as they were and the user is told.
+    const QString source = cldFileName.FileName;
+    const QString result = NewFileName;
+    withFailureExit(
+        [&] {
+            replaceSourceByResult(source, result);
+            lblOst->setText(QStringLiteral("0%"));
+            lblZameny->setText(QStringLiteral("0 раз"));
+            closeAllFilesQuietly();
+        },
+        [&](const Failure& failure) {
+            platform_.ShowMessage(QStringLiteral("Не удалось заменить исходный файл\r") + source
+                                      + QStringLiteral("\rфайлом результата\r") + result
+                                      + QStringLiteral("\r\rПричина: ") + QString::fromUtf8(failure.what()),
+                                  MessageIcon::Error, QStringLiteral("Ошибка переименования файла:"));
+        });
+}
+
+} // namespace linotvor

@@ -1,0 +1,74 @@
+// The five-line preview of the source or the result, paged with the scroll bar.
+#include "ui/frmLiner.h"
+#include "core/channels.h"
+#include "core/failure.h"
+#include "files/previewpage.h"
+#include "ui/codec.h"
+#include "ui/platform.h"
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace linotvor {
+namespace {
+
+const QString kShowSource = QStringLiteral("Показать исходный файл");
+
+} // namespace
+
+void frmLiner::ShowPage()
+{
+    lblNameFile->setText(QStringLiteral("Текущее содержимое файла ") + ViewFileName + QStringLiteral(" :"));
+    vsOutFileReadPos->setEnabled(false);
+    cmdTxtView->setEnabled(false);
+    withFailureExit(
+        [this] {
+            if (OutFileReadPos == 0)
+                OutFileReadPos = 1;
+            readPage(QFile::encodeName(ViewFileName).toStdString(), OutFileReadPos, platform_, pacing_,
+                     [this](const std::string& page) { showPageText(page); });
+            CloseAllFiles();
+            vsOutFileReadPos->setEnabled(true);
+            cmdTxtView->setEnabled(true);
+        },
+        [this] {
+            // The scroll bar stays disabled until the periodic refresh looks at the result file.
+            closeAllFilesQuietly();
+            cmdTxtView->setEnabled(true);
+        });
+}
+
+void frmLiner::showPageText(const std::string& bytes)
+{
+    txtOut->setPlainText(codec::toWidgetText(bytes));
+}
+
+void frmLiner::View(int F)
+{
+    if (F == 1) {
+        ViewFileName = cldFileName.FileName;
+        ShowPage();
+        cmdTxtView->setText(QStringLiteral("Показать преобразованный файл"));
+        cmdTxtView->setToolTip(QStringLiteral("Показать получившийся ltv-файл"));
+    } else {
+        ViewFileName = NewFileName;
+        ShowPage();
+        cmdTxtView->setText(kShowSource);
+        cmdTxtView->setToolTip(QStringLiteral("Показать подопытный txt-файл"));
+    }
+}
+
+void frmLiner::cmdTxtView_Click()
+{
+    View(cmdTxtView->text() == kShowSource ? 1 : 2);
+}
+
+void frmLiner::vsOutFileReadPos_Change()
+{
+    OutFileReadPos = vsOutFileReadPos->value();
+    ShowPage();
+}
+
+} // namespace linotvor
