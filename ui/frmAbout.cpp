@@ -1,5 +1,6 @@
 #include "ui/frmAbout.h"
 #include "ui/bannerclock.h"
+#include "ui/resources.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,18 +45,12 @@ QRect twips(int left, int top, int width, int height)
 }
 
 } // namespace
-} // namespace linotvor
-
-// The pictures live in a static library: their resource is registered by hand.
-static void registerBannerPictures() { Q_INIT_RESOURCE(banner); }
-
-namespace linotvor {
 
 frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       owner_(owner), ownerFocus_(owner.focusWidget()), clock_(clock)
 {
-    registerBannerPictures();
+    initResources();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе \"Линотвор\""));
     setFixedSize(478, 173);

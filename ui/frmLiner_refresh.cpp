@@ -27,7 +27,7 @@ bool found(const QString& path)
     return there;
 }
 
-void setVisible(bool visible, std::initializer_list<QWidget*> controls)
+void setShown(bool visible, std::initializer_list<QWidget*> controls)
 {
     for (QWidget* control : controls)
         control->setVisible(visible);
@@ -53,35 +53,35 @@ void frmLiner::Timer1_Timer()
     bool start = false;
     switch (cboType->currentIndex()) {
     case 0:   // search and replace
-        setVisible(false, {frmIn1});
-        setVisible(true, {frmIn, frmOut});
+        setShown(false, {frmIn1});
+        setShown(true, {frmIn, frmOut});
         start = searchText && cboOutParam->count() > 0;
         break;
     case 1:   // delete the lines that hold the text: no replacements
-        setVisible(false, {frmIn1});
-        setVisible(true, {frmIn});
-        setVisible(false, {frmOut});
+        setShown(false, {frmIn1});
+        setShown(true, {frmIn});
+        setShown(false, {frmOut});
         cboOutParam->clear();
         start = searchText;
         break;
     case 2:   // delete empty lines
-        setVisible(false, {frmIn1, frmIn, frmOut});
+        setShown(false, {frmIn1, frmIn, frmOut});
         start = true;
         break;
     case 3:   // append: its panel lies over frmIn, which keeps what the last type left
-        setVisible(true, {frmIn1});
-        setVisible(false, {frmOut});
+        setShown(true, {frmIn1});
+        setShown(false, {frmOut});
         txtSmooth->setVisible(chkCut->isChecked());
         start = !cboInParam1->text().isEmpty();
         break;
     case 4:   // delete to the end of the line
-        setVisible(false, {frmIn1});
-        setVisible(true, {frmIn});
-        setVisible(false, {frmOut});
+        setShown(false, {frmIn1});
+        setShown(true, {frmIn});
+        setShown(false, {frmOut});
         start = searchText;
         break;
     default:  // none chosen
-        setVisible(false, {frmIn, frmIn1, frmOut});
+        setShown(false, {frmIn, frmIn1, frmOut});
         break;
     }
     cmdStart->setEnabled(start);

@@ -1,4 +1,5 @@
 // The About window on its own, over a stand-in main window, with a clock the test drives.
+#include "kit/scriptedclock.h"
 #include "ui/bannerclock.h"
 #include "ui/frmAbout.h"
 #include <QLabel>
@@ -10,44 +11,9 @@
 
 using namespace std::chrono_literals;
 using linotvor::frmAbout;
+using linotvor::testing::ScriptedClock;
 
 namespace {
-
-// Records every stand of the banner with the images visible during it, and lets a test act then.
-class ScriptedClock final : public linotvor::BannerClock {
-public:
-    struct Stand {
-        std::chrono::milliseconds span;
-        QList<int> shown;
-    };
-    static constexpr std::size_t kMostStands = 100;
-    QWidget* window = nullptr;
-    std::vector<Stand> stands;
-    std::function<void(std::size_t)> onStand;
-
-    void wait(std::chrono::milliseconds span, const std::function<bool()>& keepWaiting) override
-    {
-        QVERIFY(keepWaiting());
-        if (stands.size() == kMostStands) { // a test that failed before its Ok: end the banner
-            window->hide();
-            QFAIL("the banner went on past its stands");
-        }
-        stands.push_back({span, shownImages(*window)});
-        if (onStand)
-            onStand(stands.size() - 1);
-        QCoreApplication::processEvents();
-    }
-
-    // The images the window shows, or would show if it were shown.
-    static QList<int> shownImages(const QWidget& window)
-    {
-        QList<int> shown;
-        for (int index = 0; index < frmAbout::kFrames; ++index)
-            if (!window.findChild<QLabel*>(QStringLiteral("ban1_%1").arg(index))->isHidden())
-                shown.append(index);
-        return shown;
-    }
-};
 
 QPushButton* okButton(QWidget& about) { return about.findChild<QPushButton*>(QStringLiteral("cmdOk")); }
 
@@ -84,7 +50,6 @@ void TestAbout::init()
     QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));
     clock_ = ScriptedClock{};
     about_ = std::make_unique<frmAbout>(*owner_, clock_);
-    clock_.window = about_.get();
 }
 
 void TestAbout::cleanup()
@@ -96,7 +61,7 @@ void TestAbout::cleanup()
 // Shows the window as the main window's menu does and clicks Ok during the given stand.
 void TestAbout::play(std::size_t okAtStand)
 {
-    clock_.onStand = [this, okAtStand](std::size_t stand) {
+    clock_.onStand = [this, okAtStand](std::size_t stand, QWidget&) {
         if (stand == okAtStand)
             QTest::mouseClick(okButton(*about_), Qt::LeftButton);
     };
@@ -169,7 +134,7 @@ void TestAbout::opensCentredWithEmptyBannerAndFocusInAddress()
 {
     bool active = false;
     QWidget* focus = nullptr;
-    clock_.onStand = [&](std::size_t) {
+    clock_.onStand = [&](std::size_t, QWidget&) {
         active = QTest::qWaitForWindowActive(about_.get());
         focus = QApplication::focusWidget();
         QTest::mouseClick(okButton(*about_), Qt::LeftButton);
@@ -202,7 +167,7 @@ void TestAbout::framesFollowInOrderAndStandTheirTime()
 void TestAbout::okEndsTheBannerAndGivesTheOwnerBack()
 {
     QList<int> shownAtOk;
-    clock_.onStand = [&](std::size_t stand) {
+    clock_.onStand = [&](std::size_t stand, QWidget&) {
         if (stand != 3)
             return;
         QVERIFY(!owner_->isEnabled());
@@ -222,7 +187,7 @@ void TestAbout::okEndsTheBannerAndGivesTheOwnerBack()
 
 void TestAbout::enterAndEscInTheAddressDoNotClose()
 {
-    clock_.onStand = [this](std::size_t stand) {
+    clock_.onStand = [this](std::size_t stand, QWidget&) {
         auto* address = about_->findChild<QLineEdit*>(QStringLiteral("Text1"));
         if (stand == 1) {
             QTest::keyClick(address, Qt::Key_Return);
@@ -243,7 +208,7 @@ void TestAbout::enterAndEscInTheAddressDoNotClose()
 
 void TestAbout::closingOtherwiseActsAsOk()
 {
-    clock_.onStand = [this](std::size_t stand) {
+    clock_.onStand = [this](std::size_t stand, QWidget&) {
         if (stand == 2)
             QVERIFY(about_->close());
     };
@@ -262,8 +227,7 @@ void TestAbout::okGivesTheFocusBackToItsControl()
     control->setFocus();
     QCOMPARE(QApplication::focusWidget(), control);
     frmAbout about(*owner_, clock_);   // made while the control has the focus
-    clock_.window = &about;
-    clock_.onStand = [&](std::size_t) { QTest::mouseClick(okButton(about), Qt::LeftButton); };
+    clock_.onStand = [&](std::size_t, QWidget&) { QTest::mouseClick(okButton(about), Qt::LeftButton); };
     owner_->setEnabled(false);
     about.showOverOwner();
     about.animateBanner();
