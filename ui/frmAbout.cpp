@@ -1,6 +1,7 @@
 #include "ui/frmAbout.h"
 #include "ui/bannerclock.h"
 #include "ui/resources.h"
+#include "ui/twips.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +39,6 @@ void setTextColour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
-// Twips of the window's layout to pixels at 96 dots per inch.
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
 } // namespace
 
 frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
@@ -53,7 +48,7 @@ frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
     initResources();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе \"Линотвор\""));
-    setFixedSize(478, 173);
+    setFixedSize(twipsRect(0, 0, 7170, 2595).size());
     createControls();
 }
 
@@ -65,7 +60,7 @@ void frmAbout::createControls()
         picture->setObjectName(QStringLiteral("ban1_%1").arg(index));
         picture->setPixmap(QPixmap(QStringLiteral(":/banner/%1.gif").arg(index)));
         picture->setToolTip(kWebAddress);
-        picture->setGeometry(twips(195, 150, 1320, 465));
+        picture->setGeometry(twipsRect(195, 150, 1320, 465));
         picture->hide();
         ban1[index] = picture;
     };
@@ -79,13 +74,13 @@ void frmAbout::createControls()
     };
 
     image(0);
-    Label1 = label("Label1", descriptionText(), twips(2520, 90, 4515, 1410));
+    Label1 = label("Label1", descriptionText(), twipsRect(2520, 90, 4515, 1410));
     Label1->setFont(boldFont(QStringLiteral("Arial"), 12));
     setTextColour(*Label1, QColor(0, 0, 255));
-    Label2 = label("Label2", QStringLiteral("Основная тематика           сайта :"), twips(225, 855, 1950, 645));
+    Label2 = label("Label2", QStringLiteral("Основная тематика           сайта :"), twipsRect(225, 855, 1950, 645));
     Label2->setFont(boldFont(QStringLiteral("Arial"), 9.75));
     setTextColour(*Label2, QColor(255, 0, 0));
-    Label3 = label("Label3", QStringLiteral("Обработка текстовых файлов"), twips(225, 1620, 6810, 375));
+    Label3 = label("Label3", QStringLiteral("Обработка текстовых файлов"), twipsRect(225, 1620, 6810, 375));
     Label3->setFont(boldFont(QStringLiteral("Arial"), 12));
     setTextColour(*Label3, QColor(0, 255, 255));
     for (int index = 1; index < kFrames; ++index)
@@ -95,13 +90,13 @@ void frmAbout::createControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setFont(boldFont(QStringLiteral("Comic Sans MS"), 12, true));
-    Text1->setGeometry(twips(180, 2115, 4425, 375));
+    Text1->setGeometry(twipsRect(180, 2115, 4425, 375));
 
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setAutoDefault(false);
     cmdOk->setDefault(false);
-    cmdOk->setGeometry(twips(5625, 2115, 1455, 375));
+    cmdOk->setGeometry(twipsRect(5625, 2115, 1455, 375));
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 
     setTabOrder(Text1, cmdOk);

@@ -26,7 +26,8 @@ public:
     // Plays the banner for as long as the window is shown; returns once it is not.
     void animateBanner();
 
-    // How long a frame stands: image 7 and the empty start stand shorter than the others.
+    // How long a frame stands. The empty start and image 7 stand shorter than the others, as
+    // 5001 to 6001: the pace was once counted in event-loop yields, now it is the clock's.
     static constexpr std::chrono::milliseconds kShortStand{500};
     static constexpr std::chrono::milliseconds kLongStand{600};
     static constexpr int kFrames = 8;
@@ -42,12 +43,12 @@ private:
     QWidget& owner_;
     QPointer<QWidget> ownerFocus_;
     BannerClock& clock_;
-    QPushButton* cmdOk;
-    QLineEdit* Text1;
+    QPushButton* cmdOk = nullptr;
+    QLineEdit* Text1 = nullptr;
     std::array<QLabel*, kFrames> ban1{};
-    QLabel* Label3;
-    QLabel* Label2;
-    QLabel* Label1;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
 };
 
 } // namespace linotvor
