@@ -55,7 +55,7 @@ void frmLiner::lstInIni_ItemCheck(int)
     // The item whose box was just toggled is the current one: a click or the space bar makes it so.
     const int current = lstInIni->currentRow();
     if (current != 0 && current != 1)
-        return;   // item 2 only changes its own box
+        return;   // item 2 asks nothing: the run reads its box
     const bool startColumn = current == 0;
     QListWidgetItem* const item = lstInIni->item(current);
     float& value = startColumn ? FirstSim : LenLine;

@@ -125,6 +125,8 @@ void TestSettings::startColumnAnswers_data()
                               << "Искать, начиная с  2.5 символа" << "Искать в строке из  65532.5 символов";
     QTest::newRow("leading blanks, lowest") << QStringList{"  1"} << 1 << true << 1.0f << 65534.0f
                                             << "Искать, начиная с  1 символа" << "Искать в строке из  65534 символов";
+    QTest::newRow("unreadable refused") << QStringList{QStringLiteral("5\u4e00"), "7"} << 2 << true << 7.0f << 65528.0f
+                                        << "Искать, начиная с  7 символа" << "Искать в строке из  65528 символов";
     QTest::newRow("cancel") << QStringList{} << 1 << false << 1.0f << 65535.0f << kLoadText0 << kLoadText1;
     QTest::newRow("blank refused, then cancel") << QStringList{" "} << 2 << false << 1.0f << 65535.0f << kLoadText0
                                                 << kLoadText1;
