@@ -29,6 +29,13 @@ QString qtFilter(const QString& filter)
     return filter.section(QLatin1Char('|'), 0, 0);
 }
 
+// Qt reads "[*]" in a window title as the place of the modified mark; "[*][*]" shows "[*]".
+QString literalTitle(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 std::string nativePath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
@@ -49,7 +56,7 @@ void frmLiner::cmdOpen_Click()
             platform_.chooseFileToOpen(this, cldFileName.DialogTitle, qtFilter(cldFileName.Filter)))
         cldFileName.FileName = *chosen;
     NewFileName = resultPathFor(cldFileName.FileName);   // "" for a path of fewer than three characters
-    setWindowTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName);
+    setWindowTitle(literalTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName));
     Label7->setText(QStringLiteral("Минуточку..."));
     resumeStep([this] {
         const std::int64_t size = FileSize(nativePath(cldFileName.FileName));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <unistd.h>
 
 using namespace linotvor;
@@ -21,6 +22,12 @@ QByteArray numberedLines(int count, const char* prefix = "line")
     for (int line = 1; line <= count; ++line)
         bytes += prefix + QByteArray::number(line) + "\r\n";
     return bytes;
+}
+
+// The title as the window system shows it.
+QString shownTitle(Window& window)
+{
+    return window->windowHandle() ? window->windowHandle()->title() : window->windowTitle();
 }
 
 QString infoLine(const QString& path, int size, int lines)
@@ -72,6 +79,7 @@ void FilesTest::openDescribesTheSource_data()
     QTest::newRow("no extension") << QStringLiteral("readme") << QStringLiteral("realtv") << numberedLines(7) << 7
                                   << QStringLiteral("line1\nline2\nline3\nline4\nline5");
     QTest::newRow("upper case") << QStringLiteral("A.TXT") << QStringLiteral("A.ltv") << QByteArray("x") << 1 << QStringLiteral("x");
+    QTest::newRow("a star in brackets") << QStringLiteral("a[*].txt") << QStringLiteral("a[*].ltv") << QByteArray("x") << 1 << QStringLiteral("x");
     QTest::newRow("Cyrillic name") << QStringLiteral("отчёт.тхт") << QStringLiteral("отчёт.ltv") << QByteArray("\xc6\r\n") << 1 << QStringLiteral("Ж");
 }
 
@@ -92,7 +100,7 @@ void FilesTest::openDescribesTheSource()
 
     QCOMPARE(window->cldFileName.FileName, source);
     QCOMPARE(window->NewFileName, result);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Линотвор: извращаем из ") + source + QStringLiteral(" в ") + result);
+    QCOMPARE(shownTitle(window), QStringLiteral("Линотвор: извращаем из ") + source + QStringLiteral(" в ") + result);
     QCOMPARE(label(window, "Label7"), infoLine(source, int(bytes.size()), lines));
     QVERIFY(!window.control<QWidget>("frmAll")->isHidden());
     QCOMPARE(label(window, "lblOst"), QStringLiteral("0%"));
