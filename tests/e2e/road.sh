@@ -71,6 +71,7 @@ click() { # x y in the client area; no --sync: it hangs when the pointer is alre
   xdotool mousemove $((X + $1)) $((Y + menu + $2)) sleep 0.1 click 1 sleep 0.2
 }
 same() { cmp -s "$1" "$2"; }
+not() { ! "$@"; }
 # True when the point x y of the client area shows white: an edit field is there on screen.
 white() {
   import -window root -crop "1x1+$((X + $1))+$((Y + menu + $2))" -depth 8 txt:- 2>/dev/null | grep -q '#FFFFFF'
@@ -84,8 +85,10 @@ xdotool key Return
 within 20 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
 
 # Operation 0 ("Поиск и замена"), the first entry of the type list: the focus is back on the open
-# button, and the type list comes before it in the tab order.
-xdotool windowactivate --sync "$window"
+# button, and the type list comes before it in the tab order. Keys wait until the main window has
+# the keyboard again and the dialog has left the screen.
+within 20 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
+within 20 not white 305 55 || fail "the file dialog stayed on the screen"
 xdotool key shift+Tab Home
 # The refresh shows the panels of the chosen type within a second.
 within 20 white 305 55 || fail "the search text box did not appear"
