@@ -13,20 +13,9 @@ namespace linotvor {
 
 namespace {
 
+using channeldetail::Channel;
 constexpr std::size_t kBufferSize = kChannelBufferSize;
-
-struct Channel {
-    int fd = -1;
-    bool writing = false;
-    std::unique_ptr<char[]> buffer;   // kept between opens
-    std::size_t pos = 0;              // reading: next byte; writing: unused
-    std::size_t end = 0;              // bytes held in the buffer
-    bool endOfInput = false;
-    bool skipLineFeed = false;        // a CR ended the buffer: an LF starting the next one is its pair
-    std::string longLine;             // a line longer than the buffer is gathered here
-};
-
-std::array<Channel, 3> channels;      // channels 1 and 2; slot 0 unused
+auto& channels = channeldetail::table;
 
 Failure systemFailure(const char* what)
 {
@@ -40,16 +29,6 @@ Channel& slot(int channel)
     return channels[static_cast<std::size_t>(channel)];
 }
 
-Channel& openChannel(int channel, bool writing)
-{
-    Channel& c = slot(channel);
-    if (c.fd < 0)
-        throw Failure("channel not open");
-    if (c.writing != writing)
-        throw Failure(writing ? "channel open for reading" : "channel open for writing");
-    return c;
-}
-
 void checkPath(const std::string& path)
 {
     if (path.find('\0') != std::string::npos)
@@ -60,7 +39,7 @@ void attach(Channel& c, int fd, bool writing)
 {
     if (!c.buffer) {
         try {
-            c.buffer = std::make_unique<char[]>(kBufferSize);
+            c.buffer = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
         } catch (const std::bad_alloc&) {
             ::close(fd);
             throw Failure("out of memory");
@@ -248,6 +227,42 @@ void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeEr
 
 } // namespace
 
+namespace channeldetail {
+
+Channel::~Channel()
+{
+    std::optional<Failure> ignored;
+    int ignoredErrno = 0;
+    closeChannel(*this, ignored, ignoredErrno);
+}
+
+void unusable(int channel, bool writing)
+{
+    const Channel& c = slot(channel);
+    if (c.fd < 0)
+        throw Failure("channel not open");
+    throw Failure(writing ? "channel open for reading" : "channel open for writing");
+}
+
+std::string_view readLineSlowly(Channel& c)
+{
+    return readLine(c);
+}
+
+bool atEndSlowly(Channel& c)
+{
+    return atEnd(c);
+}
+
+void writeLineSlowly(Channel& c, std::string_view text, std::string_view more)
+{
+    writeBytes(c, text.data(), text.size());
+    writeBytes(c, more.data(), more.size());
+    writeBytes(c, "\r\n", 2);
+}
+
+} // namespace channeldetail
+
 void OpenForReading(int channel, const std::string& path)
 {
     Channel& c = slot(channel);
@@ -278,35 +293,10 @@ void OpenForWriting(int channel, const std::string& path)
     attach(c, fd, true);
 }
 
-std::string_view readLineView(int channel)
-{
-    return readLine(openChannel(channel, false));
-}
-
 Text ReadLine(int channel)
 {
     const std::string_view line = readLineView(channel);
     return failOnExhaustion([&] { return Text(line); });
-}
-
-bool AtEndOfFile(int channel)
-{
-    return atEnd(openChannel(channel, false));
-}
-
-void WriteLine(int channel, std::string_view text)
-{
-    Channel& c = openChannel(channel, true);
-    if (text.size() + 2 <= kBufferSize - c.end) {
-        char* out = c.buffer.get() + c.end;
-        std::memcpy(out, text.data(), text.size());
-        out[text.size()] = '\r';
-        out[text.size() + 1] = '\n';
-        c.end += text.size() + 2;
-        return;
-    }
-    writeBytes(c, text.data(), text.size());
-    writeBytes(c, "\r\n", 2);
 }
 
 void CloseAllFiles()

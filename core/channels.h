@@ -2,8 +2,10 @@
 // The two file channels shared by the whole program: 1 reads, 2 writes.
 // Every reader begins with CloseAllFiles, so a reader interrupted by another handler fails at
 // its next read or write on the closed channel: that is how nested handlers end each other.
+#include "core/channeltable.h"
 #include "core/text.h"
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,15 +26,66 @@ void OpenForWriting(int channel, const std::string& path);   // creates or empti
 Text ReadLine(int channel);
 // As ReadLine, but a view valid until the next call on any channel. A line longer than the
 // buffer is gathered in memory: a line too long for memory fails.
-std::string_view readLineView(int channel);
+inline std::string_view readLineView(int channel);
 // True once nothing is left; a final CR LF yields no extra empty line.
-bool AtEndOfFile(int channel);
+inline bool AtEndOfFile(int channel);
 // The text, then CR LF.
-void WriteLine(int channel, std::string_view text);
+inline void WriteLine(int channel, std::string_view text);
+// The two texts one after the other, then CR LF: one line.
+inline void WriteLine(int channel, std::string_view text, std::string_view more);
 // Closes every channel, flushing what was written; harmless when none is open.
 // Fails if a flush failed, after closing all of them.
 void CloseAllFiles();
 // For the ends of the program and for failure exits: closes everything, reports nothing.
 void closeAllFilesQuietly() noexcept;
+
+// The common cases inline, for loops that handle millions of lines.
+
+inline std::string_view readLineView(int channel)
+{
+    channeldetail::Channel& c = channeldetail::open(channel, false);
+    if (c.pos < c.end) { // a whole line with its end in the buffer
+        char* const base = c.buffer.get();
+        const char* const begin = base + c.pos;
+        const char* const cr = channeldetail::findLineEnd(begin, base + c.end);
+        if (cr && cr + 1 < base + c.end) {
+            c.pos = static_cast<std::size_t>(cr - base) + 1 + (cr[1] == '\n');
+            return {begin, static_cast<std::size_t>(cr - begin)};
+        }
+    }
+    return channeldetail::readLineSlowly(c);
+}
+
+inline bool AtEndOfFile(int channel)
+{
+    channeldetail::Channel& c = channeldetail::open(channel, false);
+    return c.pos < c.end ? false : channeldetail::atEndSlowly(c);
+}
+
+inline void WriteLine(int channel, std::string_view text)
+{
+    channeldetail::Channel& c = channeldetail::open(channel, true);
+    if (text.size() + 2 > kChannelBufferSize - c.end)
+        return channeldetail::writeLineSlowly(c, text);
+    char* const out = c.buffer.get() + c.end;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\r';
+    out[text.size() + 1] = '\n';
+    c.end += text.size() + 2;
+}
+
+inline void WriteLine(int channel, std::string_view text, std::string_view more)
+{
+    channeldetail::Channel& c = channeldetail::open(channel, true);
+    if (text.size() + more.size() + 2 > kChannelBufferSize - c.end)
+        return channeldetail::writeLineSlowly(c, text, more);
+    char* out = c.buffer.get() + c.end;
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    std::memcpy(out, more.data(), more.size());
+    out[more.size()] = '\r';
+    out[more.size() + 1] = '\n';
+    c.end += text.size() + more.size() + 2;
+}
 
 } // namespace linotvor

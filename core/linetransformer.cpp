@@ -1,19 +1,76 @@
 // The line operations without allocating per line: the search window and the cut length are
-// worked out once, the search runs on views, and replacements are made in place.
+// worked out once, one step per operation is chosen, searches run on views, and replacements
+// are made in place or in one pass.
+#include "core/linetransformer.h"
+#include "core/bytescan.h"
 #include "core/casefold.h"
 #include "core/failure.h"
 #include "core/numbers.h"
-#include "core/transform.h"
 #include <algorithm>
+#include <cstring>
 
 namespace linotvor {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Replaces out[at, at + count) by r, in place while the capacity allows; r is not part of out.
+void splice(std::string& out, std::size_t at, std::size_t count, std::string_view r)
+{
+    const std::size_t size = out.size();
+    const std::size_t tail = size - at - count;
+    if (r.size() <= count) {
+        char* data = out.data();
+        std::memcpy(data + at, r.data(), r.size());
+        if (r.size() < count) {
+            std::memmove(data + at + r.size(), data + at + count, tail);
+            out.resize(size - (count - r.size()));
+        }
+        return;
+    }
+    out.resize(size + (r.size() - count));
+    char* data = out.data();
+    std::memmove(data + at + r.size(), data + at + count, tail);
+    std::memcpy(data + at, r.data(), r.size());
+}
+
+// Index of the first S (not empty) in data[from, end), or npos: memchr finds the first
+// character, and only there is the rest compared.
+std::size_t findExact(const char* data, std::size_t from, std::size_t end, std::string_view S)
+{
+    if (end < from + S.size())
+        return npos;
+    const char* p = data + from;
+    const char* const last = data + end - S.size(); // the last place S can start
+    for (;;) {
+        p = static_cast<const char*>(std::memchr(p, S[0], static_cast<std::size_t>(last - p) + 1));
+        if (!p)
+            return npos;
+        if (S.size() == 1 || std::memcmp(p + 1, S.data() + 1, S.size() - 1) == 0)
+            return static_cast<std::size_t>(p - data);
+        if (p++ == last)
+            return npos;
+    }
+}
+
+void copySmall(char* to, std::string_view from)
+{
+    if (from.size() == 1)
+        *to = from[0];
+    else
+        std::memcpy(to, from.data(), from.size());
+}
+
+} // namespace
 
 LineTransformer::LineTransformer(int operationType, const LineSettings& settings)
     : operationType_(operationType), settings_(settings)
 {
-    // Settings that make a primitive fail are left to TransformLine, which fails at the same
-    // line and step as the plain operation would.
-    prepared_ = resumeStep([&] {
+    const std::string_view S = settings_.searchText;
+    // Settings that make a primitive fail stay with TransformLine, which fails at the same line
+    // and step as the plain operation.
+    const bool prepared = resumeStep([&] {
         if (operationType_ == opReplace || operationType_ == opDeleteContaining || operationType_ == opCutToEnd) {
             const auto W = RoundToWhole<std::int32_t>(settings_.FirstSim);
             const auto N = RoundToWhole<std::int32_t>(settings_.LenLine);
@@ -30,27 +87,67 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
             cutLength_ = static_cast<std::size_t>(length);
         }
     });
+    search_ = S.empty()                ? Search::Empty
+            : settings_.ignoreCase     ? Search::IgnoringCase
+            : S.size() == 1            ? Search::OneCharacter
+                                       : Search::Exact;
+    // No occurrence can touch a replacement when no entry holds a character of S and none is
+    // empty (removing S could join its neighbours into a new one), unless S is one character.
+    bool apart = wholeFirstSim_ && search_ != Search::Empty && search_ != Search::IgnoringCase;
+    bool sameLength = true;
+    for (const Text& R : settings_.replacements) {
+        apart = apart && R.find_first_of(S) == Text::npos && (!R.empty() || S.size() == 1);
+        sameLength = sameLength && R.size() == S.size();
+        growth_ += R.size() > S.size() ? R.size() - S.size() : 0;
+        if (R.size() == 1)
+            replacementCharacters_ += R[0];
+    }
+    if (!prepared)
+        return;
+    switch (operationType_) {
+    case opReplace:
+        step_ = !apart ? &LineTransformer::replace
+              : !sameLength ? &LineTransformer::replaceInOnePass
+              : search_ == Search::OneCharacter ? &LineTransformer::replaceCharacters
+                                                : &LineTransformer::replaceSameLength;
+        break;
+    case opDeleteContaining: kind_ = Kind::DeleteContaining; break;
+    case opDeleteEmpty: kind_ = Kind::DeleteEmpty; break;
+    case opAppend: kind_ = Kind::Append; break;
+    case opCutToEnd: step_ = &LineTransformer::cutToEnd; break;
+    default: step_ = &LineTransformer::nothing; break;
+    }
 }
 
 std::size_t LineTransformer::find(std::string_view text, std::size_t from) const
 {
-    if (windowStart_ >= text.size())
-        return std::string_view::npos;
-    const std::size_t windowEnd = windowStart_ + std::min(windowWidth_, text.size() - windowStart_);
-    if (windowEnd == windowStart_)
-        return std::string_view::npos;
-    const std::string_view S = settings_.searchText;
-    if (S.empty())
-        return windowStart_;
-    if (from >= windowEnd || windowEnd - from < S.size())
-        return std::string_view::npos;
-    const std::string_view part = text.substr(from, windowEnd - from);
-    if (!settings_.ignoreCase) {
-        const std::size_t at = part.find(S);
-        return at == std::string_view::npos ? at : from + at;
+    const std::size_t end = windowEnd(text.size());
+    if (end <= windowStart_)
+        return npos; // an empty window: not even an empty S is found
+    return findBefore(text, from, end);
+}
+
+inline std::size_t LineTransformer::findBefore(std::string_view text, std::size_t from, std::size_t end) const
+{
+    switch (search_) {
+    case Search::OneCharacter: {
+        if (from >= end)
+            return npos;
+        const auto* p = static_cast<const char*>(std::memchr(text.data() + from, settings_.searchText[0], end - from));
+        return p ? static_cast<std::size_t>(p - text.data()) : npos;
     }
-    const std::int64_t column = findTextIgnoringCase(part, S);
-    return column == 0 ? std::string_view::npos : from + static_cast<std::size_t>(column - 1);
+    case Search::Exact:
+        return findExact(text.data(), from, end, settings_.searchText);
+    case Search::Empty:
+        return windowStart_;
+    case Search::IgnoringCase:
+        if (from >= end)
+            return npos;
+        if (const std::int64_t column = findTextIgnoringCase(text.substr(from, end - from), settings_.searchText))
+            return from + static_cast<std::size_t>(column - 1);
+        return npos;
+    }
+    return npos;
 }
 
 // Characters before the occurrence at index q: exactly q for a whole FirstSim, else as the
@@ -73,80 +170,163 @@ std::size_t LineTransformer::afterLength(std::size_t q, std::size_t length) cons
     return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(length)));
 }
 
-LineTransformer::Outcome LineTransformer::replace(std::string_view line, std::string& out) const
+LineTransformer::Piece LineTransformer::unprepared(std::string_view line, std::string& work) const
 {
-    if (settings_.replacements.empty()) { // no entry takes an occurrence: the line is written empty
-        out.clear();
-        return {true, 0};
-    }
-    out.assign(line);
+    LineResult result = TransformLine(operationType_, line, settings_);
+    work = std::move(result.text);
+    return {result.write, result.increment, work};
+}
+
+// Every search in the line as changed so far; a search resumes where an occurrence could
+// begin after the last replacement.
+LineTransformer::Piece LineTransformer::replace(std::string_view line, std::string& work) const
+{
+    if (settings_.replacements.empty()) // no entry takes an occurrence: the line is written empty
+        return {true, 0, line.substr(0, 0)};
+    std::size_t q = find(line, windowStart_);
+    if (q == npos)
+        return {true, 0, line};
+    work.assign(line);
     std::int64_t increment = 0;
     const std::size_t searchLength = settings_.searchText.size();
     std::size_t from = windowStart_;
     for (const Text& R : settings_.replacements) {
-        const std::size_t q = find(out, from);
-        if (q == std::string_view::npos)
+        if (increment > 0 && (q = find(work, from)) == npos)
             break;
         ++increment;
-        const std::size_t length = out.size();
+        const std::size_t length = work.size();
         const std::size_t beforeCount = beforeLength(q, length);
         const std::size_t afterCount = afterLength(q, length);
         if (beforeCount + afterCount <= length) {
-            out.replace(beforeCount, length - beforeCount - afterCount, R);
+            splice(work, beforeCount, length - beforeCount - afterCount, R);
         } else { // the rounded pieces overlap: the shared character appears twice
-            spare_.assign(out, 0, beforeCount);
+            spare_.assign(work, 0, beforeCount);
             spare_ += R;
-            spare_.append(out, length - afterCount, afterCount);
-            out.swap(spare_);
+            spare_.append(work, length - afterCount, afterCount);
+            work.swap(spare_);
         }
         // The text before the changed part is as it was and held no occurrence before q.
         const std::size_t unchanged = std::min(q, beforeCount);
         from = unchanged + 1 > searchLength ? std::max(windowStart_, unchanged + 1 - searchLength) : windowStart_;
     }
-    return {true, increment};
+    return {true, increment, work};
+}
+
+// No occurrence can touch a replacement, so every search after the first goes on in the line as
+// read, just after the last occurrence, and the result is built in one pass. Positions in the
+// changed line are those in the line as read plus `delta`.
+LineTransformer::Piece LineTransformer::replaceInOnePass(std::string_view line, std::string& work) const
+{
+    if (settings_.replacements.empty())
+        return {true, 0, line.substr(0, 0)};
+    const std::size_t searchLength = settings_.searchText.size();
+    const char* const data = line.data();
+    const std::size_t length = line.size();
+    std::size_t copied = 0; // the line as read up to here is in work
+    std::size_t written = 0;
+    std::ptrdiff_t delta = 0;
+    std::int64_t increment = 0;
+    char* out = nullptr;
+    for (const Text& R : settings_.replacements) {
+        const auto changedLength = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(length) + delta);
+        const std::size_t end = windowEnd(changedLength);
+        if (end <= windowStart_)
+            break;
+        const std::ptrdiff_t endInLine = static_cast<std::ptrdiff_t>(end) - delta;
+        const std::size_t from = increment ? copied : windowStart_;
+        if (endInLine < static_cast<std::ptrdiff_t>(from + searchLength))
+            break; // the window ends before the rest of the line
+        const std::size_t q = findBefore(line, from, static_cast<std::size_t>(endInLine));
+        if (q == npos)
+            break;
+        if (increment++ == 0) {
+            work.resize(length + growth_);
+            out = work.data();
+        }
+        std::memcpy(out + written, data + copied, q - copied);
+        written += q - copied;
+        copySmall(out + written, R);
+        written += R.size();
+        copied = q + searchLength;
+        delta += static_cast<std::ptrdiff_t>(R.size()) - static_cast<std::ptrdiff_t>(searchLength);
+    }
+    if (increment == 0)
+        return {true, 0, line};
+    std::memcpy(out + written, data + copied, length - copied);
+    work.resize(written + length - copied);
+    return {true, increment, work};
+}
+
+// As replaceInOnePass, with entries as long as S: the line keeps its length and its positions,
+// so the occurrences are those of the line as read, and each is overwritten where it stands.
+LineTransformer::Piece LineTransformer::replaceSameLength(std::string_view line, std::string& work) const
+{
+    if (settings_.replacements.empty())
+        return {true, 0, line.substr(0, 0)};
+    std::size_t q = find(line, windowStart_);
+    if (q == npos)
+        return {true, 0, line};
+    work.assign(line);
+    char* const out = work.data();
+    std::int64_t increment = 0;
+    for (const Text& R : settings_.replacements) {
+        if (increment > 0 && (q = find(line, q + R.size())) == npos)
+            break;
+        copySmall(out + q, R);
+        ++increment;
+    }
+    return {true, increment, work};
+}
+
+// As replaceSameLength for one character replaced by one character each time, the most common
+// replacement: the places of the character in the window, found at once, take the entries.
+LineTransformer::Piece LineTransformer::replaceCharacters(std::string_view line, std::string& work) const
+{
+    const std::size_t end = windowEnd(line.size());
+    const std::string_view entries = replacementCharacters_;
+    if (end <= windowStart_ || entries.empty())
+        return replaceSameLength(line, work);
+    char* out = nullptr;
+    std::size_t used = 0;
+    forEachByte(line.data(), windowStart_, end, settings_.searchText[0], [&](std::size_t at) {
+        if (!out) {
+            // work keeps the largest size it had: filling it costs no more than the copy
+            if (work.size() < line.size())
+                work.resize(line.size());
+            out = work.data();
+            std::memcpy(out, line.data(), line.size());
+        }
+        out[at] = entries[used];
+        return ++used < entries.size();
+    });
+    if (!out)
+        return {true, 0, line};
+    return {true, static_cast<std::int64_t>(used), std::string_view(out, line.size())};
+}
+
+LineTransformer::Piece LineTransformer::cutToEnd(std::string_view line, std::string&) const
+{
+    if (const std::size_t q = find(line, windowStart_); q != npos)
+        return {true, 1, line.substr(0, beforeLength(q, line.size()))};
+    return {true, 0, line};
+}
+
+LineTransformer::Piece LineTransformer::nothing(std::string_view line, std::string&) const
+{
+    return {false, 0, line.substr(0, 0)};
 }
 
 LineTransformer::Outcome LineTransformer::apply(std::string_view line, std::string& out) const
 {
-    if (!prepared_) {
-        LineResult result = TransformLine(operationType_, line, settings_);
-        out = std::move(result.text);
-        return {result.write, result.increment};
-    }
-    switch (operationType_) {
-    case opReplace:
-        return replace(line, out);
-    case opDeleteContaining:
-        if (find(line, windowStart_) != std::string_view::npos) {
-            out.clear();
-            return {false, 1};
-        }
-        out.assign(line);
-        return {true, 0};
-    case opDeleteEmpty:
-        if (line.empty()) {
-            out.clear();
-            return {false, 1};
-        }
-        out.assign(line);
-        return {true, 0};
-    case opAppend:
-        out.assign(line);
-        out += settings_.appendText;
-        if (out.size() > cutLength_)
-            out.resize(cutLength_);
-        return {true, 1};
-    case opCutToEnd:
-        if (const std::size_t q = find(line, windowStart_); q != std::string_view::npos) {
-            out.assign(line.substr(0, beforeLength(q, line.size())));
-            return {true, 1};
-        }
-        out.assign(line);
-        return {true, 0};
-    default:
+    const Piece piece = transform(line, out);
+    if (!piece.write)
         out.clear();
-        return {false, 0};
-    }
+    else if (piece.text.data() == out.data())
+        out.resize(piece.text.size()); // the text is out's beginning
+    else
+        out.assign(piece.text);
+    out += piece.tail;
+    return {piece.write, piece.increment};
 }
 
 } // namespace linotvor

@@ -75,17 +75,17 @@ private:
     bool loop(int type)
     {
         const LineTransformer transformer(type, window_.lineSettings());
-        std::string out;
+        std::string work;
         for (;;) {
             line_ = readLineView(kReadChannel);
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
-            const LineTransformer::Outcome outcome = transformer.apply(line_, out);
-            if (outcome.write)
-                WriteLine(kWriteChannel, out);
+            const LineTransformer::Piece piece = transformer.transform(line_, work);
+            if (piece.write)
+                WriteLine(kWriteChannel, piece.text, piece.tail);
             ++OutNumLine_;
-            Zameny_ += outcome.increment;
+            Zameny_ += piece.increment;
             ostatok_ -= static_cast<std::int64_t>(line_.size());
             unpublished_ = true;
             if (AtEndOfFile(kReadChannel))

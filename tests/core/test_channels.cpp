@@ -232,4 +232,18 @@ TEST_F(Channels, ALineTooLongForMemoryFailsInsteadOfCrashing)
     EXPECT_EXIT(readUnderAMemoryCap(path), ::testing::ExitedWithCode(42), "");
 }
 
+[[noreturn]] void writeAndExit(const std::string& path)
+{
+    OpenForWriting(kWriteChannel, path);
+    WriteLine(kWriteChannel, "kept");
+    std::exit(0);
+}
+
+TEST_F(Channels, AChannelOpenAtTheProgramsEndIsFlushed)
+{
+    const std::string path = scratch.path("out.ltv");
+    EXPECT_EXIT(writeAndExit(path), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readBytes(path), "kept\r\n");
+}
+
 } // namespace

@@ -100,6 +100,10 @@ TEST(TransformLine, MoreSearchWindowsAndSearchTexts)
     };
     const Row rows[] = {
         {"a replacement holding S is found again", 0, "a/b", search("/", {"x/", "y"}), "axyb", 2},
+        {"removing S joins its neighbours into a new one", 0, "aabb", search("ab", {"", "x"}), "x", 2},
+        {"entries as long as S", 0, "a/b/c/d", search("/", {"(", ")", "("}), "a(b)c(d", 3},
+        {"entries longer than S", 0, "a/b/", search("/", {"<<", ">>", "?"}), "a<<b>>", 2},
+        {"a longer entry pushes S out of the window", 0, "/a/", search("/", {"xyz", "-"}, 1, 3), "xyza/", 1},
         {"a window past the line's end finds nothing", 0, "a/b", search("/", {"("}, 10), "a/b", 0},
         {"a window too narrow for S", 1, "ab/", search("/", {}, 1, 2), "ab/", 0},
         {"S must lie wholly inside the window", 4, "a//b", search("//", {}, 1, 2), "a//b", 0},
@@ -173,12 +177,23 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
     const float firstSims[] = {1, 1, 1, 2, 3, 5, 1.5f, 2.5f, 1.25f, 2.75f, 3.5f, 0.75f, 1.1f, 40};
     const float lenLines[] = {65535, 65535, 1, 2, 3, 4, 7, 2.5f, 3.5f, 0};
     int compared = 0;
-    for (int setting = 0; setting < 3000; ++setting) {
+    for (int setting = 0; setting < 10000; ++setting) {
         LineSettings settings;
         const int type = pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)];
         settings.searchText = pick(8) == 0 ? "" : text(3);
-        for (int i = pick(6); i > 0; --i)
-            settings.replacements.push_back(text(3));
+        // Often entries without a character of S, as long as S or not: the one-pass forms.
+        const int entryKind = pick(3);
+        for (int i = pick(6); i > 0; --i) {
+            std::string entry = text(3);
+            if (entryKind > 0) {
+                entry.clear();
+                const std::size_t length = entryKind == 1 ? settings.searchText.size() : static_cast<std::size_t>(pick(4));
+                while (entry.size() < length) // S has at most 3 of the 5 characters
+                    if (const char c = alphabet[pick(static_cast<int>(alphabet.size()))]; settings.searchText.find(c) == std::string::npos)
+                        entry += c;
+            }
+            settings.replacements.push_back(entry);
+        }
         settings.appendText = text(4);
         settings.cutEnabled = pick(2);
         settings.cutLength = std::array{"", "0", "3", "7", "2.5", "-1", "x"}[pick(7)];
@@ -196,22 +211,27 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
             } catch (const Failure&) {
                 plainFailed = true;
             }
+            std::string entries;
+            for (const Text& R : settings.replacements)
+                entries += "[" + R + "]";
+            const std::string where = "type " + std::to_string(type) + ", line [" + line + "], S [" + settings.searchText
+                + "], entries " + entries + ", FirstSim " + std::to_string(settings.FirstSim) + ", LenLine "
+                + std::to_string(settings.LenLine) + (settings.ignoreCase ? ", ignoring case" : "");
             try {
                 const LineTransformer::Outcome fast = transformer.apply(line, out);
-                ASSERT_FALSE(plainFailed) << "only the transformer succeeded on " << line;
-                ASSERT_EQ(fast.write, plain->write) << line;
-                ASSERT_EQ(fast.increment, plain->increment) << line;
+                ASSERT_FALSE(plainFailed) << "only the transformer succeeded: " << where;
+                ASSERT_EQ(fast.write, plain->write) << where;
+                ASSERT_EQ(fast.increment, plain->increment) << where;
                 if (fast.write) {
-                    ASSERT_EQ(out, plain->text) << "type " << type << " line " << line << " S " << settings.searchText
-                                                << " FirstSim " << settings.FirstSim << " LenLine " << settings.LenLine;
+                    ASSERT_EQ(out, plain->text) << where;
                 }
             } catch (const Failure&) {
-                ASSERT_TRUE(plainFailed) << "only the transformer failed on " << line;
+                ASSERT_TRUE(plainFailed) << "only the transformer failed: " << where;
             }
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 3000 * 40);
+    EXPECT_EQ(compared, 10000 * 40);
 }
 
 } // namespace

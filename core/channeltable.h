@@ -1,0 +1,73 @@
+#pragma once
+// The state of the two channels, here only so that the per-line paths of channels.h can be
+// inlined into the loops that call them; nothing but channels.h and channels.cpp touches it.
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace linotvor::channeldetail {
+
+// Bytes allocated past a buffer's end, so that a line end can be looked for sixteen bytes at a
+// time without a bounds check per load (what lies beyond `end` is never taken for data).
+inline constexpr std::size_t kScanPadding = 16;
+
+struct Channel {
+    Channel() = default;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+    ~Channel(); // a channel still open when the program ends is flushed and closed, quietly
+
+    int fd = -1;
+    bool writing = false;
+    std::unique_ptr<char[]> buffer;   // kept between opens
+    std::size_t pos = 0;              // reading: next byte; writing: unused
+    std::size_t end = 0;              // bytes held in the buffer
+    bool endOfInput = false;
+    bool skipLineFeed = false;        // a CR ended the buffer: an LF starting the next one is its pair
+    std::string longLine;             // a line longer than the buffer is gathered here
+};
+
+inline std::array<Channel, 3> table;  // channels 1 and 2; slot 0 unused
+
+[[noreturn, gnu::cold]] void unusable(int channel, bool writing);
+std::string_view readLineSlowly(Channel& c);    // refills, long lines, a line end on the buffer's edge
+bool atEndSlowly(Channel& c);                    // the buffer is used up: is there more?
+// The buffer is too full for the line.
+void writeLineSlowly(Channel& c, std::string_view text, std::string_view more = {});
+
+// The first CR in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
+inline const char* findLineEnd(const char* p, const char* limit)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; p < limit; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))) {
+            const char* found = p + __builtin_ctz(static_cast<unsigned>(mask));
+            return found < limit ? found : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+#endif
+}
+
+// Checked on every line, so kept to a few comparisons on the way through.
+inline Channel& open(int channel, bool writing)
+{
+    if (channel == 1 || channel == 2) {
+        Channel& c = table[static_cast<std::size_t>(channel)];
+        if (c.fd >= 0 && c.writing == writing)
+            return c;
+    }
+    unusable(channel, writing);
+}
+
+} // namespace linotvor::channeldetail

@@ -1,0 +1,115 @@
+#pragma once
+// A line operation prepared once for a whole run: TransformLine without allocating per line.
+#include "core/bytescan.h"
+#include "core/transform.h"
+#include <cstddef>
+#include <cstring>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace linotvor {
+
+class LineTransformer {
+public:
+    LineTransformer(int operationType, const LineSettings& settings);
+
+    struct Outcome {
+        bool write;
+        std::int64_t increment;
+    };
+    // Puts the text to write into `out` (its previous content is replaced).
+    Outcome apply(std::string_view line, std::string& out) const;
+
+    struct Piece {
+        bool write;
+        std::int64_t increment;
+        std::string_view text;   // the line itself (when unchanged or cut short), or in `work`
+        std::string_view tail = {}; // written right after text: the append text
+    };
+    // As apply, without copying a line that is written unchanged, cut short or appended to.
+    Piece transform(std::string_view line, std::string& work) const;
+
+private:
+    using Step = Piece (LineTransformer::*)(std::string_view line, std::string& work) const;
+    enum class Search { Empty, OneCharacter, Exact, IgnoringCase };
+    enum class Kind { DeleteContaining, DeleteEmpty, Append, Other }; // the first three inline
+
+    Piece unprepared(std::string_view line, std::string& work) const;
+    Piece replace(std::string_view line, std::string& work) const;
+    Piece replaceInOnePass(std::string_view line, std::string& work) const;
+    Piece replaceSameLength(std::string_view line, std::string& work) const;
+    Piece replaceCharacters(std::string_view line, std::string& work) const;
+    Piece cutToEnd(std::string_view line, std::string& work) const;
+    Piece nothing(std::string_view line, std::string& work) const;
+
+    // Index of the first S in text's search window; npos if none.
+    std::size_t findFirst(std::string_view text) const;
+    // Index of the first S in text's search window at or after index `from`; npos if none.
+    std::size_t find(std::string_view text, std::size_t from) const;
+    // The same in text[from, end), the window already applied; S not empty unless the window is.
+    std::size_t findBefore(std::string_view text, std::size_t from, std::size_t end) const;
+    // End of the search window in a text of `size` characters; windowStart_ or less when empty.
+    std::size_t windowEnd(std::size_t size) const;
+    std::size_t beforeLength(std::size_t q, std::size_t length) const;
+    std::size_t afterLength(std::size_t q, std::size_t length) const;
+
+    int operationType_;
+    LineSettings settings_;
+    Step step_ = &LineTransformer::unprepared;
+    Kind kind_ = Kind::Other;
+    Search search_ = Search::Empty;
+    std::size_t windowStart_ = 0;           // W - 1
+    std::size_t windowWidth_ = 0;           // N
+    bool wholeFirstSim_ = true;
+    std::size_t growth_ = 0;                // how much longer the replacements can make a line
+    std::string replacementCharacters_;     // the entries, when each is one character
+    std::size_t cutLength_ = std::numeric_limits<std::size_t>::max();
+    mutable std::string spare_;             // second buffer for replacements that cannot be in place
+};
+
+// The operations that cost little per line are inline: a call would cost as much as they do.
+
+inline std::size_t LineTransformer::windowEnd(std::size_t size) const
+{
+    if (size <= windowStart_)
+        return windowStart_;
+    return size - windowStart_ > windowWidth_ ? windowStart_ + windowWidth_ : size;
+}
+
+inline std::size_t LineTransformer::findFirst(std::string_view text) const
+{
+    if (search_ != Search::OneCharacter)
+        return find(text, windowStart_);
+    const std::size_t end = windowEnd(text.size());
+    if (end <= windowStart_)
+        return std::string_view::npos;
+    std::size_t first = std::string_view::npos;
+    forEachByte(text.data(), windowStart_, end, settings_.searchText[0], [&](std::size_t at) {
+        first = at;
+        return false;
+    });
+    return first;
+}
+
+inline LineTransformer::Piece LineTransformer::transform(std::string_view line, std::string& work) const
+{
+    switch (kind_) {
+    case Kind::DeleteContaining:
+        if (findFirst(line) != std::string_view::npos)
+            return {false, 1, {}, {}};
+        return {true, 0, line, {}};
+    case Kind::DeleteEmpty:
+        return {!line.empty(), line.empty() ? 1 : 0, line, {}};
+    case Kind::Append: // the line and as much of the append text as the cut length leaves
+        if (cutLength_ <= line.size())
+            return {true, 1, line.substr(0, cutLength_), {}};
+        return {true, 1, line, std::string_view(settings_.appendText).substr(0, cutLength_ - line.size())};
+    case Kind::Other:
+        break;
+    }
+    return (this->*step_)(line, work);
+}
+
+} // namespace linotvor
