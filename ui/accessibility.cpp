@@ -36,8 +36,11 @@ void nameControls(QWidget& window, std::initializer_list<Heading> headings)
             control->setAccessibleName(control->toolTip());
     }
     for (const Heading& entry : headings) {
-        if (!isNamed(*entry.control))
-            entry.control->setAccessibleName(QString(captionOf(*entry.heading)).remove(QLatin1Char('&')));
+        if (isNamed(*entry.control))
+            continue;
+        const QString caption = captionOf(*entry.heading);
+        entry.control->setAccessibleName(caption.isEmpty() ? entry.heading->toolTip()
+                                                           : QString(caption).remove(QLatin1Char('&')));
     }
 }
 

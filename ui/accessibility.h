@@ -14,7 +14,7 @@ struct Heading {
 };
 
 // Every control of the window without a caption takes its tooltip as its name, or else the
-// caption its heading has now. (A label as buddy would follow its heading, but would also read
+// caption its heading has now (a picture's tooltip where the heading is a picture). (A label as buddy would follow its heading, but would also read
 // an ampersand of a file name in it as a mnemonic.)
 void nameControls(QWidget& window, std::initializer_list<Heading> headings);
 

@@ -1,4 +1,5 @@
 #include "ui/frmAbout.h"
+#include "ui/accessibility.h"
 #include "ui/bannerclock.h"
 #include "ui/resources.h"
 #include "ui/twips.h"
@@ -100,6 +101,7 @@ void frmAbout::createControls()
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
 
     setTabOrder(Text1, cmdOk);
+    nameControls(*this, {{Text1, ban1[0]}});   // the address box is named as the banner's pictures are
 }
 
 void frmAbout::showOverOwner()
