@@ -1,12 +1,16 @@
-// What a screen reader finds in the main window: every control, reached through the accessibility
-// tree, has a name: its caption, or its tooltip where it has none, or else its heading.
+// What a screen reader finds in the main window and the About window: every control, reached
+// through the accessibility tree, has a name: its caption, or its tooltip where it has none, or
+// else its heading.
 #include "kit/fixture.h"
+#include "kit/scriptedclock.h"
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace linotvor;
 using namespace linotvor::testing;
@@ -86,6 +90,7 @@ class AccessibilityTest : public QObject {
 private slots:
     void everyControlOfTheMainWindowHasItsName();
     void namesFollowChangingCaptions();
+    void everyControlOfTheAboutWindowHasItsName();
 };
 
 void AccessibilityTest::everyControlOfTheMainWindowHasItsName()
@@ -130,6 +135,53 @@ void AccessibilityTest::namesFollowChangingCaptions()
     auto* lblNameFile = window.control<QLabel>("lblNameFile");
     QVERIFY(lblNameFile->text().contains(QStringLiteral("names.txt")));
     QCOMPARE(accessibleName(lblNameFile), lblNameFile->text());
+}
+
+void AccessibilityTest::everyControlOfTheAboutWindowHasItsName()
+{
+    Window window;
+    window.control<QTimer>("Timer1")->stop();
+    ScriptedClock clock;
+    window->setBannerClock(clock);
+    QMap<QString, QString> found;
+    QStringList unnamedItems;
+    QMap<QString, QString> captions, toolTips;
+    clock.onStand = [&](std::size_t stand, QWidget& about) {
+        if (stand == 0) {
+            walk(QAccessible::queryAccessibleInterface(&about), found, unnamedItems);
+            for (QWidget* control : about.findChildren<QWidget*>()) {
+                if (auto* label = qobject_cast<QLabel*>(control))
+                    captions.insert(label->objectName(), label->text());
+                else if (auto* button = qobject_cast<QPushButton*>(control))
+                    captions.insert(button->objectName(), button->text());
+                toolTips.insert(control->objectName(), control->toolTip());
+            }
+        } else {
+            QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        }
+    };
+    window.control<QAction>("mnuAbout")->trigger();
+    QVERIFY(!ScriptedClock::aboutWindow());
+
+    QCOMPARE(unnamedItems, QStringList());
+    QCOMPARE(found.value(QStringLiteral("frmAbout")), QStringLiteral("О программе \"Линотвор\""));
+    // How each control is named: by its caption, its tooltip, or the tooltip of the pictures.
+    QMap<QString, QString> expected{
+        {QStringLiteral("frmAbout"), found.value(QStringLiteral("frmAbout"))},
+        {QStringLiteral("cmdOk"), QStringLiteral("Ok")},
+        {QStringLiteral("Label1"), captions.value(QStringLiteral("Label1"))},
+        {QStringLiteral("Label2"), QStringLiteral("Основная тематика           сайта :")},
+        {QStringLiteral("Label3"), captions.value(QStringLiteral("Label3"))},
+        {QStringLiteral("Text1"), toolTips.value(QStringLiteral("ban1_0"))},
+    };
+    for (int index = 0; index < 8; ++index) {
+        const QString picture = QStringLiteral("ban1_%1").arg(index);
+        QVERIFY2(captions.value(picture).isEmpty(), qPrintable(picture));   // a picture has no caption
+        expected.insert(picture, toolTips.value(picture));
+    }
+    QCOMPARE(found, expected);
+    for (auto name = found.cbegin(); name != found.cend(); ++name)
+        QVERIFY2(!name.value().trimmed().isEmpty(), qPrintable(name.key()));
 }
 
 QTEST_MAIN(AccessibilityTest)
