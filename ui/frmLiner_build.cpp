@@ -95,7 +95,9 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     initResources();
     setObjectName(QStringLiteral("frmLiner"));
     setWindowTitle(QStringLiteral("Линотвор"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/linotvor32.png")));
+    QIcon icon(QStringLiteral(":/pictures/linotvor32.png"));
+    icon.addFile(QStringLiteral(":/pictures/linotvor128.png"));   // the same design, crisp on dense screens
+    setWindowIcon(icon);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
