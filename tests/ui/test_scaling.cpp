@@ -283,6 +283,9 @@ void OneScale::windowIsDrawnAtTheScreensScale()
     QCOMPARE(client->size(), QSize(702, 373));
     const QPixmap picture = client->grab();
     QCOMPARE(picture.size(), QSize(qRound(702 * expected), qRound(373 * expected)));
+    // The icon has a picture for the screen's pixels, not one stretched from 32 x 32.
+    const QPixmap icon = window->windowIcon().pixmap(QSize(32, 32), expected);
+    QCOMPARE(icon.size(), QSize(qRound(32 * expected), qRound(32 * expected)));
 }
 
 void OneScale::controlsKeepTheirPlaces()
