@@ -3,7 +3,6 @@
 #include "ui/frmLiner.h"
 #include "core/run.h"
 #include "ui/accessibility.h"
-#include "ui/classicframes.h"
 #include "ui/codepagevalidator.h"
 #include "ui/platform.h"
 #include "ui/resources.h"
@@ -60,7 +59,13 @@ QPushButton* button(QWidget* container, const char* name, QRect rect, const QStr
 QGroupBox* frame(QWidget* container, const char* name, QRect rect, const QString& caption)
 {
     auto* control = place(new QGroupBox(caption, container), name, rect);
-    control->setStyle(classicFrameStyle());
+    // The caption stands on the frame's top line and the controls are placed from the frame's own
+    // top left corner, below the caption, as the layout's coordinates expect.
+    if (!caption.isEmpty())
+        control->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; padding: 0 2px; }"));
     return control;
 }
 
