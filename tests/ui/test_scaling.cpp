@@ -191,7 +191,8 @@ QString captionFault(QWidget& control)
         option.text = frame->title();
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         const QRect room = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-        const QSize need = frame->fontMetrics().size(kCaptionFlags, frame->title());
+        // One line: its ascent and descent, without the leading below it.
+        const QSize need(frame->fontMetrics().size(kCaptionFlags, frame->title()).width(), frame->fontMetrics().height());
         if (room.width() < need.width() || room.height() < need.height() || !frame->rect().contains(room))
             return tooWide(frame->title(), QRect(room.topLeft(), need), room);
         return {};
