@@ -11,6 +11,7 @@ build() { # quiet on success, the whole log on failure
 }
 build build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+./scripts/check-package.sh build
 # The same suite under ASan and UBSan, then each fuzz target for a bounded time.
 ./scripts/sanitize.sh
 ./scripts/fuzz.sh

@@ -27,6 +27,7 @@ class QTimer;
 
 namespace linotvor {
 
+class BannerClock;
 class Platform;
 
 // The invisible file-open control: its FileName is the source path and survives a cancel.
@@ -43,6 +44,8 @@ public:
     ~frmLiner() override;
 
     Platform& platform() const { return platform_; }
+    // The clock that paces the About window's banner; tests drive one of their own.
+    void setBannerClock(BannerClock& clock) { bannerClock_ = &clock; }
 
     // Window variables, shared by the handlers of every job.
     QString NewFileName;
@@ -100,6 +103,7 @@ private:
     void showPageText(const std::string& bytes);
 
     Platform& platform_;
+    BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
     KeyPreview* keyPreview_ = nullptr;   // a child of the window
     std::unique_ptr<RunWindow> runWindow_;

@@ -2,6 +2,7 @@
 // the tab order, the event wiring and Form_Load.
 #include "ui/frmLiner.h"
 #include "core/run.h"
+#include "ui/accessibility.h"
 #include "ui/codepagevalidator.h"
 #include "ui/platform.h"
 #include "ui/resources.h"
@@ -57,7 +58,15 @@ QPushButton* button(QWidget* container, const char* name, QRect rect, const QStr
 
 QGroupBox* frame(QWidget* container, const char* name, QRect rect, const QString& caption)
 {
-    return place(new QGroupBox(caption, container), name, rect);
+    auto* control = place(new QGroupBox(caption, container), name, rect);
+    // The caption stands on the frame's top line and the controls are placed from the frame's own
+    // top left corner, below the caption, as the layout's coordinates expect.
+    if (!caption.isEmpty())
+        control->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; padding: 0 2px; }"));
+    return control;
 }
 
 QLineEdit* edit(QWidget* container, const char* name, QRect rect, const QString& toolTip)
@@ -91,7 +100,9 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     initResources();
     setObjectName(QStringLiteral("frmLiner"));
     setWindowTitle(QStringLiteral("Линотвор"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/linotvor32.png")));
+    QIcon icon(QStringLiteral(":/pictures/linotvor32.png"));
+    icon.addFile(QStringLiteral(":/pictures/linotvor128.png"));   // the same design, crisp on dense screens
+    setWindowIcon(icon);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -99,6 +110,8 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     setCentralWidget(client);
     buildControls();
     buildMenu();
+    chkDel->setAccessibleName(chkDel->toolTip());   // only its box shows, not its caption
+    nameControls(*this, {{txtOut, lblNameFile}, {vsOutFileReadPos, lblNameFile}, {txtSmooth, chkCut}, {frmAll, Label3}});
     layout()->setSizeConstraint(QLayout::SetFixedSize);   // the user cannot resize the window
     chainTabOrder();
     wireEvents();
@@ -179,10 +192,16 @@ void frmLiner::buildControls()
                        QStringLiteral("Удалить пустые строки"), QStringLiteral("Добавить в каждую строку"),
                        QStringLiteral("Удалить до конца строки")});
     cboType->setCurrentIndex(-1);
+    {   // the longest entry is wider than the field in the default face; a narrower cut of it fits
+        QFont narrower = cboType->font();
+        narrower.setStretch(QFont::SemiCondensed);
+        cboType->setFont(narrower);
+    }
 
     frmOut = frame(frmAll, "frmOut", twipsRect(6840, 180, 3525, 2085), QStringLiteral("Выходные данные"));
     chkDel = place(new QCheckBox(QStringLiteral("Check1"), frmOut), "chkDel", twipsRect(360, 1080, 195, 240));
     chkDel->setToolTip(QStringLiteral("Нажми - и увидишь !"));
+    chkDel->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 13px; height: 13px; }"));   // the style's box is wider than the control
     cmdDelLast = button(frmOut, "cmdDelLast", twipsRect(810, 990, 2400, 375), QStringLiteral("Удалить выбранную строку"),
                         QStringLiteral("Удалить  строку(и)"));
     cboOutParam = place(new QComboBox(frmOut), "cboOutParam", twipsRect(135, 585, 3255, 315));

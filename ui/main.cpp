@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(linotvor::kProgramTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("linotvor"));   // the desktop finds the menu entry and icon by it
     linotvor::installProgramFonts();
     linotvor::QtPlatform platform;
     linotvor::frmLiner window(platform);

@@ -29,6 +29,8 @@ void searchAndReplace(const Window& window)
     search->setFocus();
     typeText(search, QStringLiteral("/"));
     window.control<QComboBox>("cboOutParam")->addItems({QStringLiteral("("), QStringLiteral(")")});
+    // Leaving the search box yields: leave it now, before a test counts the run's yields.
+    window.control<QWidget>("cmdStart")->setFocus();
 }
 
 QString text(const Window& window, const char* label)

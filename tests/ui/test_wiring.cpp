@@ -34,6 +34,7 @@ void WiringTest::clickedBoxMakesItsItemCurrent()
     window.control<QWidget>("frmAll")->show();
     auto* list = window.control<QListWidget>("lstInIni");
     list->setCurrentRow(item == 0 ? 2 : 0);
+    window.platform.answers = {QStringLiteral("5")};   // items 0 and 1 ask for a number and stay checked
     const QRect row = list->visualItemRect(list->item(item));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
     QCOMPARE(list->item(item)->checkState(), Qt::Checked);
@@ -47,6 +48,7 @@ void WiringTest::spaceTogglesTheCurrentItem()
     auto* list = window.control<QListWidget>("lstInIni");
     list->setFocus();
     list->setCurrentRow(1);
+    window.platform.answers = {QStringLiteral("5")};   // checking item 1 asks for a length
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(list->item(1)->checkState(), Qt::Checked);
     QTest::keyClick(list, Qt::Key_Space);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Start-up of the program: from starting the process to its window shown on an X screen (Xvfb
+# with openbox), against a bare Qt window started the same way in the same invocation.
+# Prints startup_ms (the median), peer_ms and their ratio. Usage: bench/startup/run.sh [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+runs=${1:-9}
+"$root/scripts/install-deps.sh"
+out="$root/build-bench-startup"
+mkdir -p "$out/wrapper"
+cat >"$out/wrapper/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(LinotvorStartupBench LANGUAGES CXX)
+set(LINOTVOR_TESTS OFF CACHE BOOL "" FORCE)
+set(LINOTVOR_BENCH OFF CACHE BOOL "" FORCE)
+add_subdirectory("$root" linotvor)
+add_subdirectory("$root/bench/startup" startup)
+CMAKE
+cmake -S "$out/wrapper" -B "$out" -DCMAKE_BUILD_TYPE=Release >/dev/null
+if ! cmake --build "$out" --target linotvor bench_startup_peer -j"$(nproc)" >"$out/build.log" 2>&1; then
+  cat "$out/build.log"
+  exit 1
+fi
+
+work=$(mktemp -d)
+pids=()
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+until [[ -s $work/display ]]; do sleep 0.05; done
+export DISPLAY=:$(head -n 1 "$work/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.05; done
+
+now() { date +%s%N; }
+# One start: milliseconds from launching the program to a visible window of that exact title.
+# (xdotool's own --sync waits half a second between its tries; this asks again at once.)
+startOnce() {
+  local title=$1 program=$2 begin end pid
+  begin=$(now)
+  "$program" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do :; done
+  end=$(now)
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo $(((end - begin) / 1000000))
+}
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+program=() peer=()
+startOnce "Линотвор" "$out/linotvor/ui/linotvor" >/dev/null   # warms the file cache for both
+startOnce "Пустое окно" "$out/startup/bench_startup_peer" >/dev/null
+for ((i = 0; i < runs; i++)); do
+  program+=("$(startOnce "Линотвор" "$out/linotvor/ui/linotvor")")
+  peer+=("$(startOnce "Пустое окно" "$out/startup/bench_startup_peer")")
+done
+startup=$(printf '%s\n' "${program[@]}" | median)
+peerMs=$(printf '%s\n' "${peer[@]}" | median)
+echo "runs=$runs program_ms=${program[*]} peer_ms_all=${peer[*]}"
+echo "startup_ms=$startup"
+echo "peer_ms=$peerMs"
+awk -v a="$startup" -v b="$peerMs" 'BEGIN {printf "startup_ratio=%.2f\n", (b > 0 ? a / b : 0)}'
