@@ -2,8 +2,8 @@
 // Prints per operation a comment saying whether both results are the same, byte for byte, and
 // op=N linotvor_MBps=... sed_MBps=... ratio=... (ours divided by sed's); then peak_rss_MB=...
 // for this process, which makes all the runs of the core (sed runs in child processes).
+#include "bench/benchkit.h"
 #include "core/channels.h"
-#include "core/run.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,67 +17,10 @@
 #include <vector>
 
 using namespace linotvor;
+using namespace linotvor::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::uintmax_t kDataBytes = 500'000'000;
-
-// A window that does nothing: the run alone is measured.
-class NullWindow final : public RunWindow {
-public:
-    std::string source, result;
-    int type = opNone;
-    LineSettings settings;
-    double lines = 0;
-    std::string tag = "0";
-    std::string sourcePath() const override { return source; }
-    std::string resultPath() const override { return result; }
-    int operationType() const override { return type; }
-    LineSettings lineSettings() const override { return settings; }
-    double outNumLine() const override { return lines; }
-    void setOutNumLine(double n) override { lines = n; }
-    std::string startTag() const override { return tag; }
-    void setStartTag(std::string_view t) override { tag = t; }
-    void setCaption(RunLabel, std::string_view) override {}
-    void setControlVisible(Control, bool) override {}
-    void setControlEnabled(Control, bool) override {}
-    void focusStop() override {}
-    void setScrollMaximum(int) override {}
-    void View(int) override {}
-    void ShowPage() override {}
-    void ShowMessage(std::string_view text, MessageIcon, std::string_view) override
-    {
-        std::fprintf(stderr, "run failed: %.*s\n", static_cast<int>(text.size()), text.data());
-        std::exit(1);
-    }
-    void YieldToEvents() override {}
-};
-
-// Lines of about 30 bytes, most with a few slashes, some without, all ending in CR LF.
-void generate(const std::string& path)
-{
-    std::mt19937_64 random(42);
-    const std::string words[] = {"usr", "lib", "home", "doc", "x86_64", "share", "tmp", "var", "src", "include"};
-    std::ofstream out(path + ".part", std::ios::binary);
-    std::string line;
-    std::uintmax_t written = 0;
-    while (written < kDataBytes) {
-        line.clear();
-        const int slashes = static_cast<int>(random() % 6);
-        for (int part = 0; part <= slashes || line.size() < 22; ++part) {
-            if (part > 0)
-                line += part <= slashes ? '/' : '.';
-            line += words[random() % std::size(words)];
-        }
-        line += std::to_string(random() % 1000);
-        line += "\r\n";
-        out << line;
-        written += line.size();
-    }
-    out.close();
-    fs::rename(path + ".part", path);
-}
 
 double seconds(std::chrono::steady_clock::duration d)
 {
@@ -144,10 +87,7 @@ int main(int argc, char** argv)
 {
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(LINOTVOR_BENCH_DATA);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
-    fs::create_directories(folder);
-    const std::string source = (folder / "lines.txt").string();
-    if (!fs::exists(source) || fs::file_size(source) < kDataBytes)
-        generate(source);
+    const std::string source = dataFile(folder);
     const std::string ours = (folder / "ours.ltv").string();
     const std::string theirs = (folder / "sed.ltv").string();
     const double megabytes = static_cast<double>(fs::file_size(source)) / 1e6;

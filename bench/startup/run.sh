@@ -6,17 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-9}
 "$root/scripts/install-deps.sh"
-out="$root/build-bench-startup"
-mkdir -p "$out/wrapper"
-cat >"$out/wrapper/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.25)
-project(LinotvorStartupBench LANGUAGES CXX)
-set(LINOTVOR_TESTS OFF CACHE BOOL "" FORCE)
-set(LINOTVOR_BENCH OFF CACHE BOOL "" FORCE)
-add_subdirectory("$root" linotvor)
-add_subdirectory("$root/bench/startup" startup)
-CMAKE
-cmake -S "$out/wrapper" -B "$out" -DCMAKE_BUILD_TYPE=Release >/dev/null
+out="$root/build-bench"
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DLINOTVOR_BENCH=ON -DLINOTVOR_TESTS=OFF >/dev/null
 if ! cmake --build "$out" --target linotvor bench_startup_peer -j"$(nproc)" >"$out/build.log" 2>&1; then
   cat "$out/build.log"
   exit 1
@@ -52,11 +43,11 @@ startOnce() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 program=() peer=()
-startOnce "Линотвор" "$out/linotvor/ui/linotvor" >/dev/null   # warms the file cache for both
-startOnce "Пустое окно" "$out/startup/bench_startup_peer" >/dev/null
+startOnce "Линотвор" "$out/ui/linotvor" >/dev/null   # warms the file cache for both
+startOnce "Пустое окно" "$out/bench/startup/bench_startup_peer" >/dev/null
 for ((i = 0; i < runs; i++)); do
-  program+=("$(startOnce "Линотвор" "$out/linotvor/ui/linotvor")")
-  peer+=("$(startOnce "Пустое окно" "$out/startup/bench_startup_peer")")
+  program+=("$(startOnce "Линотвор" "$out/ui/linotvor")")
+  peer+=("$(startOnce "Пустое окно" "$out/bench/startup/bench_startup_peer")")
 done
 startup=$(printf '%s\n' "${program[@]}" | median)
 peerMs=$(printf '%s\n' "${peer[@]}" | median)
