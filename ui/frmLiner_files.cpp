@@ -6,10 +6,10 @@
 #include "core/filesystem.h"
 #include "core/numbers.h"
 #include "files/linecount.h"
+#include "files/nativepath.h"
 #include "files/replacesource.h"
 #include "files/resultpath.h"
 #include "ui/platform.h"
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -34,11 +34,6 @@ QString literalTitle(const QString& text)
 {
     QString escaped = text;
     return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
-std::string nativePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The five-line preview of the source or the result, paged with the scroll bar.
 #include "ui/frmLiner.h"
+#include "files/nativepath.h"
 #include "core/channels.h"
 #include "core/failure.h"
 #include "files/previewpage.h"
 #include "ui/codec.h"
 #include "ui/platform.h"
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,7 +27,7 @@ void frmLiner::ShowPage()
         [this] {
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
-            readPage(QFile::encodeName(ViewFileName).toStdString(), OutFileReadPos, platform_, pacing_,
+            readPage(nativePath(ViewFileName), OutFileReadPos, platform_, pacing_,
                      [this](const std::string& page) { showPageText(page); });
             CloseAllFiles();
             vsOutFileReadPos->setEnabled(true);

@@ -2,11 +2,11 @@
 // files on disk and with the chosen operation type. The only place that shows the input panels
 // and enables Start.
 #include "core/failure.h"
+#include "files/nativepath.h"
 #include "core/filesystem.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ namespace {
 bool found(const QString& path)
 {
     bool there = false;
-    resumeStep([&] { there = !FindFile(QFile::encodeName(path).toStdString()).empty(); });
+    resumeStep([&] { there = !FindFile(nativePath(path)).empty(); });
     return there;
 }
 

@@ -1,11 +1,11 @@
 // The run: Start and Stop hand over to the core's run, which sees the window through RunAdapter.
 #include "ui/frmLiner.h"
+#include "files/nativepath.h"
 #include "core/run.h"
 #include "ui/codec.h"
 #include "ui/platform.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +22,8 @@ public:
     explicit RunAdapter(frmLiner& window) : w_(window) {}
 
     void YieldToEvents() override { w_.platform_.YieldToEvents(); }
-    std::string sourcePath() const override { return QFile::encodeName(w_.cldFileName.FileName).toStdString(); }
-    std::string resultPath() const override { return QFile::encodeName(w_.NewFileName).toStdString(); }
+    std::string sourcePath() const override { return nativePath(w_.cldFileName.FileName); }
+    std::string resultPath() const override { return nativePath(w_.NewFileName); }
     int operationType() const override { return w_.cboType->currentIndex(); }
 
     LineSettings lineSettings() const override
