@@ -35,10 +35,7 @@ std::map<std::string, std::string> openAndRun(const std::function<bool()>& prepa
         say(report.text());
         return 0;
     });
-    if (end.exitCode == faults::kSkipped)
-        return {{"skipped", "yes"}};
-    EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal << ", exit " << end.exitCode << ": " << end.report;
-    return Report::parse(end.report);
+    return faults::reportOf(end);
 }
 
 TEST(WindowOpen, UnreadableFile)

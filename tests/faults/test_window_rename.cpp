@@ -40,10 +40,7 @@ std::map<std::string, std::string> runAndRename(const std::function<bool()>& pre
         say(report.text());
         return 0;
     });
-    if (end.exitCode == faults::kSkipped)
-        return {{"skipped", "yes"}};
-    EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal << ", exit " << end.exitCode << ": " << end.report;
-    return Report::parse(end.report);
+    return faults::reportOf(end);
 }
 
 // A refused replace: one error message naming both files, both kept as they were.

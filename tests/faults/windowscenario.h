@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace faults {
 
@@ -38,5 +39,15 @@ inline void describe(const linotvor::testing::Window& window, Report& report)
 
 inline const std::string kRunFailureMessage =
     "Ошибка открытия файла: | Проверьте путь к НЕПУСТОМУ открываемому файлу !";
+
+// What a scenario's child reported; {"skipped": "yes"} when it could not run here, and a failure
+// of the test when it did not end cleanly.
+inline std::map<std::string, std::string> reportOf(const ChildEnd& end)
+{
+    if (end.exitCode == kSkipped)
+        return {{"skipped", "yes"}};
+    EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal << ", exit " << end.exitCode << ": " << end.report;
+    return Report::parse(end.report);
+}
 
 } // namespace faults
