@@ -57,6 +57,11 @@ void expectRefusedAndKept(std::map<std::string, std::string>& r, const std::stri
     EXPECT_TRUE(message.starts_with("Ошибка переименования файла: | ")) << message;
     EXPECT_NE(message.find(source), std::string::npos) << message;
     EXPECT_NE(message.find(result), std::string::npos) << message;
+    // The reason in the user's words: no function name, no system text.
+    const std::size_t reason = message.find("Причина: ");
+    ASSERT_NE(reason, std::string::npos) << message;
+    EXPECT_EQ(message.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", reason), std::string::npos)
+        << message;
     EXPECT_EQ(r["source after"], Report::escape(kText));
     EXPECT_EQ(r["result after"], Report::escape(kResult));
 }
