@@ -3,9 +3,11 @@
 // sources that are no regular files. The run writes only a new file of its own, and the result's
 // name holds only a finished result.
 #include "child.h"
+#include "core/failure.h"
 #include "core/resultfile.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
+#include "files/replacesource.h"
 #include "privileges.h"
 #include "scratch.h"
 #include <csignal>
@@ -231,6 +233,12 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     const std::string result = dir / "notes.ltv";
     faults::writeFile(source, lines(5000));
     faults::writeFile(other, lines(10));
+    // An earlier run's result, which this process could offer for Rename.
+    FakeRunWindow earlier;
+    prepare(earlier, source, result);
+    TransformationRun earlierRun(earlier, RunPacing::everyLine());
+    earlierRun.cmdStart_Click();
+    ASSERT_TRUE(earlierRun.lastFinished());
     int paused[2], resume[2];
     ASSERT_EQ(::pipe(paused), 0);
     ASSERT_EQ(::pipe(resume), 0);
@@ -266,7 +274,17 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     EXPECT_EQ(third.messages, std::vector<std::string>{faults::kRunFailure});
     EXPECT_EQ(third.yields, 0);
     EXPECT_EQ(statOf(unfinished).st_ino, firstsFile) << "the first run's file stays";
-    EXPECT_FALSE(fs::exists(result));
+
+    // Rename of the earlier result while the first run still reads the source: refused.
+    std::string refusal = "not refused";
+    try {
+        replaceSourceByResult(QString::fromStdString(source), QString::fromStdString(result), earlierRun.lastFinished());
+    } catch (const Failure& failure) {
+        refusal = failure.what();
+    }
+    EXPECT_EQ(refusal, "исходный файл сейчас обрабатывает другой запуск программы");
+    EXPECT_EQ(faults::readFile(source), lines(5000));
+    EXPECT_EQ(faults::readFile(result), replaced(5000)) << "the earlier result, whole";
 
     (void)!::write(resume[1], &byte, 1);
     int status = 0;
