@@ -31,19 +31,6 @@ struct stat statOf(const std::string& path)
     return status;
 }
 
-FileIdentity identityOf(const struct stat& status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            static_cast<std::int64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-}
-
-std::string namePart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 std::int64_t FileSize(const std::string& path)
@@ -64,7 +51,7 @@ std::string FindFile(const std::string& path)
             return {};
         throw systemFailure("FindFile");
     }
-    const std::string name = namePart(path);
+    const std::string name = namePartOf(path);
     if (!S_ISREG(status.st_mode))
         return {};
     return name;
@@ -106,6 +93,27 @@ bool sameFile(const std::string& a, const std::string& b) noexcept
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string namePartOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FileIdentity identityOf(const struct ::stat& status) noexcept
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept
 {
     if (path.empty() || path.find('\0') != std::string::npos)
@@ -145,15 +153,6 @@ void failWithError(const char* what, int error)
 }
 
 namespace {
-
-// The folder holding `path`, for the fsync that makes a rename in it durable.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 class Descriptor {
 public:

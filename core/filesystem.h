@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace linotvor {
 
@@ -36,6 +37,12 @@ std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks
 // set through the open file. A target without its owner's write permission is refused. On any
 // failure both files stay as they were and Failure says why in the user's words.
 void replaceFile(const std::string& target, const std::string& replacement);
+
+// The file name after the last "/", and the folder before it ("." for a bare name).
+std::string namePartOf(const std::string& path);
+std::string folderOf(const std::string& path);
+// The identity of the file fstat or stat described.
+FileIdentity identityOf(const struct ::stat& status) noexcept;
 
 // The user's words for a system error number, for the messages of file operations.
 std::string reasonForError(int error);

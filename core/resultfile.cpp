@@ -18,27 +18,6 @@ void checkPath(const std::string& path)
         throw Failure("неверный путь к файлу", "path: empty or holds a NUL");
 }
 
-std::string namePart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-FileIdentity identityOf(const struct stat& status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            static_cast<std::int64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-}
-
 bool lockedElsewhere(int fd)
 {
     return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -55,7 +34,7 @@ void closeIfOpen(int& fd)
 
 std::string unfinishedNameFor(const std::string& result)
 {
-    const std::string name = namePart(result);
+    const std::string name = namePartOf(result);
     return result.substr(0, result.size() - name.size()) + "." + name + ".unfinished";
 }
 
@@ -85,10 +64,10 @@ ResultFile::ResultFile(const std::string& source, const std::string& result) : s
 {
     checkPath(source);
     checkPath(result);
-    resultName_ = namePart(result);
+    resultName_ = namePartOf(result);
     if (resultName_.empty())
         throw Failure("у файла результата нет имени", "result: no file name");
-    unfinishedName_ = namePart(unfinishedNameFor(result));
+    unfinishedName_ = namePartOf(unfinishedNameFor(result));
 
     struct stat sourceStatus {};
     if (::stat(source.c_str(), &sourceStatus) != 0)
