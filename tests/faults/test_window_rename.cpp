@@ -207,6 +207,32 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
     }
 }
 
+// Another user swaps the finished result for a link to a private file of the victim's: Rename
+// neither moves the link over the source nor changes the file it points to.
+TEST(WindowRename, NeverFollowsALinkPlantedAtTheResultsName)
+{
+    faults::ScratchDir dir;
+    const std::string source = dir / "a.txt";
+    const std::string result = dir / "a.ltv";
+    const std::string victim = dir / "private.txt";
+    faults::writeFile(source, kText);
+    faults::writeFile(victim, "private\r\n");
+    ::chmod(victim.c_str(), 0600);
+    auto r = runAndRename([] { return true; }, source, result, [&] {
+        std::filesystem::remove(result);
+        std::filesystem::create_symlink(victim, result);
+        return true;
+    });
+    EXPECT_EQ(r["messages"], "1");
+    EXPECT_TRUE(r["message 0"].starts_with("Ошибка переименования файла: | ")) << r["message 0"];
+    EXPECT_EQ(faults::readFile(source), kText);
+    EXPECT_EQ(faults::readFile(victim), "private\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(victim.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(result)) << "the link stays where it was planted";
+}
+
 TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
 {
     if (geteuid() != 0)
