@@ -58,6 +58,7 @@ private slots:
     void vanishedSourceHidesTheSettings_data();
     void vanishedSourceHidesTheSettings();
     void failingLookupCountsAsMissing();
+    void aDotFileSourceIsAFile();
     void renameAndScrollFollowTheResult();
     void renameOnlyWhileBothFilesAreAsTheRunLeftThem_data();
     void renameOnlyWhileBothFilesAreAsTheRunLeftThem();
@@ -216,6 +217,17 @@ void TestRefresh::vanishedSourceHidesTheSettings()
     QVERIFY(!r.shown("frmAll"));
     QVERIFY(r.window.open(r.source));
     QVERIFY(r.shown("frmAll"));
+}
+
+void TestRefresh::aDotFileSourceIsAFile()
+{
+    Refresh r;
+    r.open(QStringLiteral(".profile"));   // no hidden attribute here: a name with a dot is a file
+    const QString info = r.info();
+    r.tick();
+    QVERIFY(r.shown("frmAll"));
+    QCOMPARE(r.info(), info);
+    QVERIFY(!info.contains(QStringLiteral("не найден")));
 }
 
 void TestRefresh::failingLookupCountsAsMissing()
