@@ -2,9 +2,11 @@
 // The run: one press of Start transforms the whole source file into the result file.
 #include "core/events.h"
 #include "core/pacing.h"
+#include "core/resultfile.h"
 #include "core/transform.h"
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,11 +48,14 @@ public:
     void cmdStart_Click();               // ignored while a run is going on
     void cmdStop_Click();
     bool running() const { return running_; }
+    // What the last run made, if it finished (end of the file or a stop); none after a failure.
+    const std::optional<FinishedRun>& lastFinished() const { return lastFinished_; }
 
 private:
     RunWindow& window_;
     RunPacing pacing_;
     bool running_ = false;
+    std::optional<FinishedRun> lastFinished_;
 };
 
 } // namespace linotvor

@@ -78,7 +78,7 @@ void frmLiner::cmdReName_Click()
     const QString result = NewFileName;
     withFailureExit(
         [&] {
-            replaceSourceByResult(source, result);
+            replaceSourceByResult(source, result, run_->lastFinished());
             lblOst->setText(QStringLiteral("0%"));
             lblZameny->setText(QStringLiteral("0 раз"));
             closeAllFilesQuietly();
