@@ -1,0 +1,199 @@
+#include "cli/commandline.h"
+#include "cli/consolewindow.h"
+#include "cli/interimresult.h"
+#include "cli/interrupt.h"
+#include "cli/locale.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/progressbar.h"
+#include "cli/standardstreams.h"
+#include "core/failure.h"
+#include "core/filesystem.h"
+#include "core/run.h"
+#include "files/nativepath.h"
+#include "files/replacesource.h"
+#include "files/resultpath.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <unistd.h>
+
+namespace linotvor::cli {
+namespace {
+
+QList<QByteArray> argumentsOf(int argc, char* argv[])
+{
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    return arguments;
+}
+
+// How one file went: the line for the user, and whether it succeeded.
+struct FileOutcome {
+    bool succeeded = false;
+    QString line;
+};
+
+class CommandLine {
+public:
+    CommandLine(const RunRequest& request, QByteArray codeset)
+        : request_(request), codeset_(std::move(codeset)), progress_(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, codeset_)
+    {
+    }
+
+    int run()
+    {
+        bool allSucceeded = true;
+        for (const QByteArray& file : request_.files) {
+            if (interrupted())
+                break;
+            const QString name = QFile::decodeName(file);
+            const FileOutcome outcome = file == kStandardStreams ? standardStreams() : namedFile(name);
+            progress_.finish();
+            if (interrupted())
+                break;
+            allSucceeded = allSucceeded && outcome.succeeded;
+            say(outcome.succeeded ? name + QStringLiteral(": ") + outcome.line
+                                  : QStringLiteral("linotvor: ") + name + QStringLiteral(": ") + outcome.line);
+        }
+        if (interrupted()) {
+            say(QStringLiteral("linotvor: прервано; имена результатов остались, какими были"));
+            endAsInterrupted();
+        }
+        return allSucceeded ? 0 : 1;
+    }
+
+private:
+    FileOutcome namedFile(const QString& source)
+    {
+        const QString result = resultPathFor(source);
+        if (result.isEmpty())
+            return {false, QStringLiteral("имя короче трёх знаков, результату нет имени")};
+        if (const std::optional<QString> unusable = unusableSource(source))
+            return {false, *unusable};
+        if (sameFile(nativePath(source), nativePath(result)))
+            return {false, QStringLiteral("файл результата %1 и есть исходный файл").arg(result)};
+
+        QString reason;
+        const std::unique_ptr<InterimResult> interim = InterimResult::beside(result, reason);
+        if (!interim)
+            return {false, reason};
+        FileOutcome outcome = transform(source, nativePath(source), interim->nativePath());
+        if (!outcome.succeeded || interrupted())
+            return outcome;
+        if (!interim->commit(reason))
+            return {false, reason};
+        if (!request_.renameSources)
+            return {true, outcome.line + QStringLiteral(", результат в ") + result};
+        bool renamed = resumeStep([&] { replaceSourceByResult(source, result); });
+        if (!renamed)
+            return {false, QStringLiteral("преобразован в %1, но не удалось заменить им исходный файл").arg(result)};
+        return {true, outcome.line + QStringLiteral(", исходный файл заменён результатом")};
+    }
+
+    // Standard input is gathered into a file first: the run measures its source and reads it by name.
+    FileOutcome standardStreams()
+    {
+        const std::unique_ptr<SpooledInput> input = SpooledInput::fromStandardInput();
+        if (!input)
+            return {false, interrupted() ? QString() : QStringLiteral("не удалось прочитать стандартный ввод")};
+        if (input->empty())
+            return {false, QStringLiteral("стандартный ввод пуст")};
+        QString reason;
+        const std::unique_ptr<InterimResult> output = InterimResult::beside(input->resultPath(), reason);
+        if (!output)
+            return {false, reason};
+        FileOutcome outcome = transform(QStringLiteral("-"), input->nativePath(), output->nativePath());
+        if (outcome.succeeded && !interrupted() && !copyToStandardOutput(output->nativePath()))
+            return {false, QStringLiteral("не удалось записать стандартный вывод")};
+        return outcome;
+    }
+
+    FileOutcome transform(const QString& name, const std::string& source, const std::string& result)
+    {
+        ConsoleWindow window(request_, source, result, progress_);
+        TransformationRun run(window);
+        progress_.start(name);
+        run.cmdStart_Click();
+        if (window.failure())
+            return {false, *window.failure()};
+        return {true, QStringLiteral("строк прочитано %1, операций %2")
+                          .arg(static_cast<qint64>(window.linesRead()))
+                          .arg(window.operationsDone())};
+    }
+
+    // The reasons the run would fail on at once, said plainly before anything is written.
+    static std::optional<QString> unusableSource(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return QStringLiteral("файл не найден");
+        if (info.isDir())
+            return QStringLiteral("это папка, а не файл");
+        if (!info.isReadable())
+            return QStringLiteral("нет права читать файл");
+        if (info.size() == 0)
+            return QStringLiteral("файл пуст");
+        return std::nullopt;
+    }
+
+    void say(const QString& line) const
+    {
+        writeAll(STDERR_FILENO, toLocale(line + QLatin1Char('\n'), codeset_));
+    }
+
+    const RunRequest& request_;
+    const QByteArray codeset_;
+    ProgressBar progress_;
+};
+
+// Two sources with one result name would overwrite each other's result.
+std::optional<QString> sharedResultName(const RunRequest& request)
+{
+    if (request.renameSources)
+        return std::nullopt;   // each result takes its source's name before the next run
+    QSet<QString> seen;
+    for (const QByteArray& file : request.files) {
+        const QString result = QFileInfo(resultPathFor(QFile::decodeName(file))).absoluteFilePath();
+        if (file != kStandardStreams && seen.contains(result))
+            return QStringLiteral("у двух файлов одно имя результата: %1").arg(result);
+        seen.insert(result);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isCommandLineRun(int argc, char* argv[])
+{
+    return asksForCommandLine(argumentsOf(argc, argv));
+}
+
+int runCommandLine(int argc, char* argv[])
+{
+    catchInterrupt();
+    const QCoreApplication application(argc, argv);
+    const QByteArray codeset = localeCodeset();
+    const ParsedCommandLine parsed = parseCommandLine(
+        argumentsOf(argc, argv), [&codeset](const QByteArray& bytes) { return fromLocale(bytes, codeset); });
+    switch (parsed.kind) {
+    case ParsedCommandLine::Kind::Help:
+        return writeAll(STDOUT_FILENO, toLocale(helpText(), codeset)) ? 0 : 1;
+    case ParsedCommandLine::Kind::UsageError: {
+        writeAll(STDERR_FILENO, toLocale(QStringLiteral("linotvor: ") + parsed.error
+                                             + QStringLiteral("\nСправка: linotvor --help\n"), codeset));
+        return 2;
+    }
+    case ParsedCommandLine::Kind::Run:
+        break;
+    }
+    if (const std::optional<QString> shared = sharedResultName(parsed.request)) {
+        writeAll(STDERR_FILENO, toLocale(QStringLiteral("linotvor: ") + *shared + QLatin1Char('\n'), codeset));
+        return 2;
+    }
+    return CommandLine(parsed.request, codeset).run();
+}
+
+} // namespace linotvor::cli
