@@ -39,7 +39,8 @@ bool copyAll(int in, int out)
 std::unique_ptr<SpooledInput> SpooledInput::fromStandardInput()
 {
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/linotvor-stdin-XXXXXX.txt"));
-    if (!file->open() || !copyAll(STDIN_FILENO, file->handle()) || !file->flush())
+    // Named at once: the run opens its source by name, and a named file is seen while it fills.
+    if (!file->open() || file->fileName().isEmpty() || !copyAll(STDIN_FILENO, file->handle()) || !file->flush())
         return nullptr;
     const qint64 size = file->size();
     file->close();
