@@ -52,14 +52,14 @@ public:
             const QString name = QFile::decodeName(file);
             const FileOutcome outcome = file == kStandardStreams ? standardStreams() : namedFile(name);
             progress_.finish();
-            if (interrupted())
-                break;
             allSucceeded = allSucceeded && outcome.succeeded;
-            say(outcome.succeeded ? name + QStringLiteral(": ") + outcome.line
-                                  : QStringLiteral("linotvor: ") + name + QStringLiteral(": ") + outcome.line);
+            if (outcome.succeeded)
+                say(name + QStringLiteral(": ") + outcome.line);
+            else if (!interrupted())
+                say(QStringLiteral("linotvor: ") + name + QStringLiteral(": ") + outcome.line);
         }
         if (interrupted()) {
-            say(QStringLiteral("linotvor: прервано; имена результатов остались, какими были"));
+            say(QStringLiteral("linotvor: прервано; незаконченный результат не записан"));
             endAsInterrupted();
         }
         return allSucceeded ? 0 : 1;
@@ -81,15 +81,22 @@ private:
         if (!interim)
             return {false, reason};
         FileOutcome outcome = transform(source, nativePath(source), interim->nativePath());
-        if (!outcome.succeeded || interrupted())
+        if (interrupted())
+            return {};   // the run may have ended before it saw Ctrl+C: still no result
+        if (!outcome.succeeded)
             return outcome;
         if (!interim->commit(reason))
             return {false, reason};
         if (!request_.renameSources)
             return {true, outcome.line + QStringLiteral(", результат в ") + result};
-        bool renamed = resumeStep([&] { replaceSourceByResult(source, result); });
-        if (!renamed)
-            return {false, QStringLiteral("преобразован в %1, но не удалось заменить им исходный файл").arg(result)};
+        // As the window's Rename: one rename over the source; on a failure both files stay.
+        withFailureExit([&] { replaceSourceByResult(source, result); },
+                        [&](const Failure& failure) {
+                            outcome = {false, QStringLiteral("результат в %1, но заменить им исходный файл не удалось: %2")
+                                                  .arg(result, QString::fromUtf8(failure.what()))};
+                        });
+        if (!outcome.succeeded)
+            return outcome;
         return {true, outcome.line + QStringLiteral(", исходный файл заменён результатом")};
     }
 
@@ -106,7 +113,9 @@ private:
         if (!output)
             return {false, reason};
         FileOutcome outcome = transform(QStringLiteral("-"), input->nativePath(), output->nativePath());
-        if (outcome.succeeded && !interrupted() && !copyToStandardOutput(output->nativePath()))
+        if (interrupted())
+            return {};
+        if (outcome.succeeded && !copyToStandardOutput(output->nativePath()))
             return {false, QStringLiteral("не удалось записать стандартный вывод")};
         return outcome;
     }
@@ -156,8 +165,11 @@ std::optional<QString> sharedResultName(const RunRequest& request)
         return std::nullopt;   // each result takes its source's name before the next run
     QSet<QString> seen;
     for (const QByteArray& file : request.files) {
-        const QString result = QFileInfo(resultPathFor(QFile::decodeName(file))).absoluteFilePath();
-        if (file != kStandardStreams && seen.contains(result))
+        const QString resultName = resultPathFor(QFile::decodeName(file));
+        if (file == kStandardStreams || resultName.isEmpty())   // neither writes a result file
+            continue;
+        const QString result = QFileInfo(resultName).absoluteFilePath();
+        if (seen.contains(result))
             return QStringLiteral("у двух файлов одно имя результата: %1").arg(result);
         seen.insert(result);
     }

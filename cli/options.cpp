@@ -1,5 +1,6 @@
 #include "cli/options.h"
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <utility>
 

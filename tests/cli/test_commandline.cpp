@@ -123,7 +123,8 @@ void CommandLineTest::exitStatusesAndReasons_data()
     QTest::newRow("empty file") << ok + QStringList{"empty.txt"} << 1 << QStringLiteral("файл пуст") << QStringList{};
     QTest::newRow("a folder") << ok + QStringList{"sub.txt"} << 1 << QStringLiteral("папка") << QStringList{};
     QTest::newRow("result would be the source") << ok + QStringList{"same.ltv"} << 1 << QStringLiteral("исходный файл") << QStringList{};
-    QTest::newRow("name too short") << ok + QStringList{"ab"} << 1 << QStringLiteral("короче трёх") << QStringList{};
+    QTest::newRow("names too short, each its own failure")
+        << ok + QStringList{"ab", "cd"} << 1 << QStringLiteral("cd: имя короче трёх") << QStringList{};
     QTest::newRow("two sources, one result name")
         << ok + QStringList{"good.txt", "good.tx1"} << 2 << QStringLiteral("одно имя результата") << QStringList{};
     QTest::newRow("unknown option") << ok + QStringList{"--fast", "good.txt"} << 2 << QStringLiteral("linotvor --help") << QStringList{};
@@ -144,6 +145,7 @@ void CommandLineTest::exitStatusesAndReasons()
     write(path("empty.txt"), "");
     write(path("same.ltv"), "s\r\n");
     write(path("ab"), "t\r\n");
+    write(path("cd"), "t\r\n");
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub.txt")));
     const QStringList made = entries(dir_->path());
 
