@@ -212,15 +212,16 @@ void CommandLineTest::renameReplacesEachSource()
 
 void CommandLineTest::interruptLeavesNoPartialResult()
 {
-    // Long lines, each growing by a thousand replacements: a run of seconds, stopped early.
+    // Long lines, each growing by a list of replacements: a run of seconds, stopped early. Should
+    // a run end before its interrupt, the next try gives each line more work, not more bytes.
     const QByteArray before = "a result of an earlier run\r\n";
     write(path("big.ltv"), before);
-    QStringList arguments{"-o", "replace", "-s", "a"};
-    for (int entry = 0; entry < 1000; ++entry)
-        arguments << "-r" << "aa";
+    write(path("big.txt"), QByteArray(1000, 'a').append("\r\n").repeated(20000));
     const QStringList made{"big.ltv", "big.txt"};
-    for (int lines = 20000;; lines *= 4) {
-        write(path("big.txt"), QByteArray(1000, 'a').append("\r\n").repeated(lines));
+    for (int replacements = 1000;; replacements *= 4) {
+        QStringList arguments{"-o", "replace", "-s", "a"};
+        for (int entry = 0; entry < replacements; ++entry)
+            arguments << "-r" << "aa";
         QProcess process;
         prepare(process, dir_->path());
         process.setArguments(arguments + QStringList{"big.txt"});
@@ -234,8 +235,7 @@ void CommandLineTest::interruptLeavesNoPartialResult()
         QTest::qSleep(20);
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         const Ran ran = finished(process);
-        if (ran.exitCode == 0 && lines < 20000 * 64) {   // done before the interrupt: a longer run
-            QFile::remove(path("big.ltv"));
+        if (ran.exitCode == 0 && replacements < 16000) {   // done before the interrupt
             write(path("big.ltv"), before);
             continue;
         }

@@ -33,7 +33,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir "$work/папка"
 printf 'один\r\nдва\r\n' >"$work/папка/письмо.txt"
 cd "$work/папка"
-"$program" письмо.txt >"$work/program.log" 2>&1 &   # relative, as a shell passes it
+"$program" -style Fusion письмо.txt >"$work/program.log" 2>&1 &   # relative, after an option of Qt's own
 pids+=($!)
 caption="^Линотвор: извращаем из $work/папка/письмо.txt в $work/папка/письмо.ltv\$"
 timeout 20 xdotool search --sync --onlyvisible --name "$caption" >/dev/null ||
