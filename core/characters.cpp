@@ -1,0 +1,121 @@
+#include "core/characters.h"
+#include "core/failure.h"
+#include <algorithm>
+
+namespace linotvor {
+
+namespace {
+
+bool continues(std::string_view s, std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) noexcept
+{
+    if (at >= s.size())
+        return false;
+    const auto c = static_cast<unsigned char>(s[at]);
+    return c >= low && c <= high;
+}
+
+} // namespace
+
+std::size_t utf8CharacterSize(std::string_view s, std::size_t at) noexcept
+{
+    const auto c = static_cast<unsigned char>(s[at]);
+    if (c < 0xC2 || c > 0xF4)
+        return 1; // ASCII, a continuation byte alone, or a byte no sequence begins with
+    if (c <= 0xDF)
+        return continues(s, at + 1) ? 2 : 1;
+    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (!continues(s, at + 1, low, high) || !continues(s, at + 2))
+        return 1;
+    if (c <= 0xEF)
+        return 3;
+    return continues(s, at + 3) ? 4 : 1;
+}
+
+bool isValidUtf8(std::string_view s) noexcept
+{
+    for (std::size_t at = 0; at < s.size();) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t size = utf8CharacterSize(s, at);
+        if (size == 1)
+            return false;
+        at += size;
+    }
+    return true;
+}
+
+std::size_t advanceCharacters(std::string_view s, std::size_t from, std::int64_t count, Characters characters) noexcept
+{
+    if (count <= 0)
+        return std::min(from, s.size());
+    if (characters == Characters::SingleByte)
+        return static_cast<std::size_t>(std::min<std::uint64_t>(from + static_cast<std::uint64_t>(count), s.size()));
+    std::size_t at = from;
+    for (; at < s.size() && count > 0; --count)
+        at += static_cast<unsigned char>(s[at]) < 0x80 ? 1 : utf8CharacterSize(s, at);
+    return std::min(at, s.size());
+}
+
+std::int64_t characterCount(std::string_view s, Characters characters) noexcept
+{
+    if (characters == Characters::SingleByte)
+        return static_cast<std::int64_t>(s.size());
+    std::int64_t count = 0;
+    for (std::size_t at = 0; at < s.size(); ++count)
+        at += static_cast<unsigned char>(s[at]) < 0x80 ? 1 : utf8CharacterSize(s, at);
+    return count;
+}
+
+std::string_view midCharacters(std::string_view s, std::int64_t p, std::int64_t n, Characters characters)
+{
+    if (p < 1)
+        throw Failure("MidText: start before the first column");
+    if (n < 0)
+        throw Failure("MidText: negative length");
+    const std::size_t start = advanceCharacters(s, 0, p - 1, characters);
+    return s.substr(start, advanceCharacters(s, start, n, characters) - start);
+}
+
+std::string_view leftCharacters(std::string_view s, std::int64_t n, Characters characters)
+{
+    if (n < 0)
+        throw Failure("LeftText: negative length");
+    return s.substr(0, advanceCharacters(s, 0, n, characters));
+}
+
+std::string_view rightCharacters(std::string_view s, std::int64_t n, Characters characters)
+{
+    if (n < 0)
+        throw Failure("RightText: negative length");
+    const std::int64_t count = characterCount(s, characters);
+    return s.substr(advanceCharacters(s, 0, std::max<std::int64_t>(0, count - n), characters));
+}
+
+std::int64_t findCharacters(std::string_view s, std::string_view t, Characters characters) noexcept
+{
+    if (s.empty())
+        return 0;
+    if (characters == Characters::SingleByte) {
+        const std::size_t at = s.find(t);
+        return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+    }
+    // Every place where t's bytes stand, until one begins a character of s.
+    std::size_t boundary = 0;
+    std::int64_t column = 1;
+    for (std::size_t at = s.find(t); at != std::string_view::npos; at = s.find(t, at + 1)) {
+        while (boundary < at) {
+            boundary += utf8CharacterSize(s, boundary);
+            ++column;
+        }
+        if (boundary == at)
+            return column;
+    }
+    return 0;
+}
+
+} // namespace linotvor
