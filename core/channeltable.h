@@ -41,6 +41,24 @@ bool atEndSlowly(Channel& c);                    // the buffer is used up: is th
 // The buffer is too full for the line.
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more = {});
 
+// Line ends as written; views of these stay valid whatever happens to a channel.
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr std::string_view kLf = "\n";
+// As readLineSlowly where LF or CR LF ends a line; `end` gets the line's own end, "" for none.
+std::string_view readLfLineSlowly(Channel& c, std::string_view& end);
+void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end);
+
+// A line read up to its LF: a CR before the LF belongs to the end.
+inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
+{
+    if (!line.empty() && line.back() == '\r') {
+        end = kCrLf;
+        return line.substr(0, line.size() - 1);
+    }
+    end = kLf;
+    return line;
+}
+
 // The first CR in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
 inline const char* findLineEnd(const char* p, const char* limit)
 {

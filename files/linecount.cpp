@@ -3,7 +3,7 @@
 
 namespace linotvor {
 
-std::int64_t countLines(const std::string& path, EventPump& pump, RunPacing pacing)
+std::int64_t countLines(const std::string& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds)
 {
     YieldPacer pacer(pump, pacing);
     std::int64_t lines = 0;
@@ -11,7 +11,7 @@ std::int64_t countLines(const std::string& path, EventPump& pump, RunPacing paci
     std::size_t lastLength = 0;
     do {
         pacer.yield(lastLength);
-        lastLength = readLineView(kReadChannel).size();
+        lastLength = readLineViewIn(kReadChannel, lineEnds).size();
         ++lines;
     } while (!AtEndOfFile(kReadChannel));
     CloseAllFiles();

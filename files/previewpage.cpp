@@ -17,7 +17,7 @@ std::string_view shown(std::string_view line)
 } // namespace
 
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show)
+              const std::function<void(const std::string&)>& show, LineEnds lineEnds)
 {
     constexpr int kLinesAfterFirst = 4;
     YieldPacer pacer(pump, pacing);
@@ -28,7 +28,7 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     // Up to the first line of the page: each read is followed by its yield.
     Text page;
     for (double line = 1; line <= firstLine; ++line) {
-        const std::string_view read = readLineView(kReadChannel);
+        const std::string_view read = readLineViewIn(kReadChannel, lineEnds);
         page.assign(shown(read));
         pacer.yield(read.size());
         if (AtEndOfFile(kReadChannel)) {
@@ -41,7 +41,7 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     // The rest of the page: each yield comes before its read.
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
-        const std::string_view next = readLineView(kReadChannel);
+        const std::string_view next = readLineViewIn(kReadChannel, lineEnds);
         page.append("\r\n").append(shown(next));
         show(page);
         if (AtEndOfFile(kReadChannel))

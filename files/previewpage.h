@@ -1,5 +1,6 @@
 #pragma once
 // The preview's page: the line at a given number and the four after it, read on channel 1.
+#include "core/convention.h"
 #include "core/events.h"
 #include "core/pacing.h"
 #include <functional>
@@ -12,7 +13,8 @@ namespace linotvor {
 // 16 KiB. `show` gets the page text, lines joined by CR LF, whenever it changes, so a read that
 // fails leaves on show what was read before it.
 // Yields once per line read. Leaves channel 1 open; fails where a channel service fails.
+// Lines are read as `lineEnds` says.
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show);
+              const std::function<void(const std::string&)>& show, LineEnds lineEnds = LineEnds::CrLf);
 
 } // namespace linotvor

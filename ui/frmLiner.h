@@ -1,8 +1,11 @@
 #pragma once
 // The main window. One class, because the handlers share the window's variables; one file per
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
-// frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help.
+// frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help,
+// frmLiner_text (the code page and line ends).
 #include "core/run.h"
+#include "files/textchoice.h"
+#include "files/textguess.h"
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QDragEnterEvent;
@@ -66,6 +70,12 @@ public:
     // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
     void openFile(const QString& path);
 
+    // The code page and line ends that every text of the window is read and written in.
+    const TextChoice& textChoice() const { return textChoice_; }
+    // As the Text menu chooses: refused with a beep when a text typed in the window has no code in
+    // the new code page. Remembered, and the open file read again in the new convention.
+    bool chooseText(const TextChoice& choice);
+
 public slots:
     void Form_Load();
     void Form_KeyDown(int& KeyCode, int Shift);
@@ -106,6 +116,11 @@ private:
     bool acceptsFileDrop(const QDropEvent& event) const;
     void buildControls();
     void buildMenu();
+    void buildTextMenu();
+    void showTextChoice();
+    void showTextGuess(const TextGuess& guess);
+    void mnuTextChoice_Click();
+    void mnuTextSwitch_Click();
     void chainTabOrder();
     void wireEvents();
     void installKeyPreview();
@@ -117,6 +132,8 @@ private:
     void showPageText(const std::string& bytes);
 
     Platform& platform_;
+    TextChoice textChoice_;
+    TextGuess textGuess_;                  // what the open file looks like, while the choice differs
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
     KeyPreview* keyPreview_ = nullptr;   // a child of the window
@@ -156,6 +173,10 @@ private:
     QLabel* lblOst = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblZameny = nullptr;
+    QMenu* mnuText = nullptr;
+    QActionGroup* mnuCodePage = nullptr;
+    QActionGroup* mnuLineEnds = nullptr;
+    QAction* mnuTextSwitch = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuOrder = nullptr;
     QAction* mnuAbout = nullptr;

@@ -65,6 +65,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
     NewFileName = resultPathFor(cldFileName.FileName);   // "" for a path of fewer than three characters
     setWindowTitle(literalTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName));
     Label7->setText(QStringLiteral("Минуточку..."));
+    showTextGuess(guessFileText(cldFileName.FileName));
     resumeStep([this] {
         const std::int64_t size = FileSize(nativePath(cldFileName.FileName));
         const std::int64_t lines = NumLines();
@@ -80,7 +81,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 
 std::int64_t frmLiner::NumLines()
 {
-    return countLines(nativePath(cldFileName.FileName), platform_, pacing_);
+    return countLines(nativePath(cldFileName.FileName), platform_, pacing_, textChoice_.lineEnds);
 }
 
 void frmLiner::cmdReName_Click()

@@ -28,7 +28,7 @@ void frmLiner::ShowPage()
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
             readPage(nativePath(ViewFileName), OutFileReadPos, platform_, pacing_,
-                     [this](const std::string& page) { showPageText(page); });
+                     [this](const std::string& page) { showPageText(page); }, textChoice_.lineEnds);
             CloseAllFiles();
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);
@@ -42,7 +42,7 @@ void frmLiner::ShowPage()
 
 void frmLiner::showPageText(const std::string& bytes)
 {
-    txtOut->setPlainText(codec::toWidgetText(bytes));
+    txtOut->setPlainText(codec::toWidgetText(textChoice_.codePage, bytes));
 }
 
 void frmLiner::View(int F)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -28,13 +29,15 @@ public:
 
     LineSettings lineSettings() const override
     {
+        const CodePage codePage = w_.textChoice_.codePage;
         LineSettings settings;
-        settings.searchText = codec::fromWidgetText(w_.cboInParam->text());
+        settings.searchText = codec::fromWidgetText(codePage, w_.cboInParam->text());
         for (int entry = 0; entry < w_.cboOutParam->count(); ++entry)
-            settings.replacements.push_back(codec::fromWidgetText(w_.cboOutParam->itemText(entry)));
-        settings.appendText = codec::fromWidgetText(w_.cboInParam1->text());
+            settings.replacements.push_back(codec::fromWidgetText(codePage, w_.cboOutParam->itemText(entry)));
+        settings.appendText = codec::fromWidgetText(codePage, w_.cboInParam1->text());
         settings.cutEnabled = w_.chkCut->isChecked();
-        settings.cutLength = codec::fromWidgetText(w_.txtSmooth->text());
+        settings.cutLength = codec::fromWidgetText(codePage, w_.txtSmooth->text());
+        settings.convention = w_.textChoice_.convention();
         settings.FirstSim = w_.FirstSim;
         settings.LenLine = w_.LenLine;
         settings.ignoreCase = w_.lstInIni->item(2)->checkState() == Qt::Checked;
@@ -43,8 +46,8 @@ public:
 
     double outNumLine() const override { return w_.OutNumLine; }
     void setOutNumLine(double lines) override { w_.OutNumLine = lines; }
-    std::string startTag() const override { return codec::fromWidgetText(w_.cmdStart->property("Tag").toString()); }
-    void setStartTag(std::string_view tag) override { w_.cmdStart->setProperty("Tag", codec::toWidgetText(tag)); }
+    std::string startTag() const override { return codec::fromWidgetText(w_.textChoice_.codePage, w_.cmdStart->property("Tag").toString()); }
+    void setStartTag(std::string_view tag) override { w_.cmdStart->setProperty("Tag", codec::toWidgetText(w_.textChoice_.codePage, tag)); }
 
     void setCaption(RunLabel label, std::string_view utf8) override
     {
@@ -60,6 +63,8 @@ public:
 
     void setControlEnabled(Control control, bool enabled) override
     {
+        if (control == Control::frmAll)
+            w_.mnuText->setEnabled(enabled);   // the run reads and writes in the convention it started with
         if (control != Control::Timer1) {
             widgetOf(control)->setEnabled(enabled);
         } else if (enabled) {

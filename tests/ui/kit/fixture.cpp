@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 
 namespace linotvor::testing {
@@ -38,6 +39,7 @@ bool Folder::exists(const QString& path)
 Window::Window(RunPacing pacing)
 {
     installProgramFonts();
+    QSettings(QStringLiteral("linotvor"), QStringLiteral("linotvor")).clear();   // every window starts as on a first start
     window_ = std::make_unique<frmLiner>(platform, pacing);
     window_->show();
     window_->activateWindow();
