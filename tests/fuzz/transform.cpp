@@ -42,6 +42,7 @@ LineSettings settingsFrom(fuzz::Input& in)
     const std::uint8_t flags = in.byte();
     s.ignoreCase = flags & 1;
     s.cutEnabled = flags & 2;
+    s.convention.characters = flags & 8 ? Characters::Utf8 : Characters::SingleByte;
     s.FirstSim = firstColumn(in);
     s.LenLine = windowWidth(in, s.FirstSim);
     s.searchText = in.piece(6);
