@@ -36,10 +36,19 @@ bool Folder::exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
+namespace {
+
+void forgetRememberedChoices()
+{
+    QSettings(QStringLiteral("linotvor"), QStringLiteral("linotvor")).clear();
+}
+
+} // namespace
+
 Window::Window(RunPacing pacing)
 {
     installProgramFonts();
-    QSettings(QStringLiteral("linotvor"), QStringLiteral("linotvor")).clear();   // every window starts as on a first start
+    forgetRememberedChoices();   // every window starts as on a first start
     window_ = std::make_unique<frmLiner>(platform, pacing);
     window_->show();
     window_->activateWindow();
@@ -47,7 +56,11 @@ Window::Window(RunPacing pacing)
         qWarning("the main window did not become active");
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    window_.reset();
+    forgetRememberedChoices();   // and leaves nothing behind for a program started later
+}
 
 bool Window::click(const char* buttonName) const
 {
