@@ -104,7 +104,7 @@ inline std::string_view readLfLineView(int channel, std::string_view& end)
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
-        if (const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', c.end - c.pos))) {
+        if (const char* const lf = channeldetail::findLineEnd(begin, base + c.end, '\n')) {
             c.pos = static_cast<std::size_t>(lf - base) + 1;
             return channeldetail::lfLineEnd({begin, static_cast<std::size_t>(lf - begin)}, end);
         }

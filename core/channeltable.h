@@ -59,11 +59,11 @@ inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
     return line;
 }
 
-// The first CR in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
-inline const char* findLineEnd(const char* p, const char* limit)
+// The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
+inline const char* findLineEnd(const char* p, const char* limit, char end = '\r')
 {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i cr = _mm_set1_epi8(end);
     for (; p < limit; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))) {
@@ -73,7 +73,7 @@ inline const char* findLineEnd(const char* p, const char* limit)
     }
     return nullptr;
 #else
-    return static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+    return static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(limit - p)));
 #endif
 }
 

@@ -49,6 +49,7 @@ private:
     bool bytesServe(std::string_view line) const;
     void prepareCharacters();
     Piece inCharacters(std::string_view line, std::string& work) const;
+    std::size_t findInCharacters(std::string_view text) const;
 
     // Index of the first S in text's search window; npos if none.
     std::size_t findFirst(std::string_view text) const;
