@@ -43,7 +43,6 @@ public:
     explicit frmLiner(Platform& platform, RunPacing pacing = RunPacing::interactive());
     ~frmLiner() override;
 
-    Platform& platform() const { return platform_; }
     // The clock that paces the About window's banner; tests drive one of their own.
     void setBannerClock(BannerClock& clock) { bannerClock_ = &clock; }
 
