@@ -2,7 +2,7 @@
 // The main window. One class, because the handlers share the window's variables; one file per
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
 // frmLiner_preview, frmLiner_files, frmLiner_settings, frmLiner_refresh, frmLiner_help.
-#include "core/run.h"
+#include "core/pacing.h"
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -29,6 +29,8 @@ namespace linotvor {
 
 class BannerClock;
 class Platform;
+class RunWindow;
+class TransformationRun;
 
 // The invisible file-open control: its FileName is the source path and survives a cancel.
 struct FileOpenDialog {

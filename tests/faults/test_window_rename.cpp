@@ -1,6 +1,7 @@
 // Replacing the source by the result where the file system refuses, through the real window:
 // the source's folder read-only (for root too), the source and the result on different file
 // systems. Nothing is lost, and the user is told clearly.
+#include "core/transform.h"
 #include "privileges.h"
 #include "scratch.h"
 #include "windowscenario.h"
