@@ -269,13 +269,16 @@ void OpenForReading(int channel, const std::string& path)
     if (c.fd >= 0)
         throw Failure("channel already open");
     checkPath(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO cannot hang the open; only a regular file is read, never a
+    // FIFO that waits for a writer or a device that never ends.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw systemFailure("open");
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        throw Failure("open: not a file");
+        throw Failure("open: not a regular file");
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     attach(c, fd, false);
@@ -290,6 +293,16 @@ void OpenForWriting(int channel, const std::string& path)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         throw systemFailure("open");
+    attach(c, fd, true);
+}
+
+void adoptForWriting(int channel, int fd)
+{
+    Channel& c = slot(channel);
+    if (c.fd >= 0) {
+        ::close(fd);
+        throw Failure("channel already open");
+    }
     attach(c, fd, true);
 }
 

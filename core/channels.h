@@ -21,6 +21,8 @@ inline constexpr std::size_t kChannelBufferSize = std::size_t{256} << 10;
 // Paths are the file system's own bytes (UTF-8 names on this system).
 void OpenForReading(int channel, const std::string& path);   // fails if missing or unreadable
 void OpenForWriting(int channel, const std::string& path);   // creates or empties; fails if it cannot
+// Writes on an open file descriptor, which the channel owns from now on (closes on every outcome).
+void adoptForWriting(int channel, int fd);
 // Next line without its terminator: a line ends at CR or CR LF, a lone LF stays in the line.
 // Fails when nothing is left, so on an empty file.
 Text ReadLine(int channel);

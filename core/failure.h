@@ -14,6 +14,15 @@ namespace linotvor {
 class Failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // what() is the reason in the user's words; systemText() the system's own account, for a log.
+    Failure(const std::string& reason, const std::string& systemText)
+        : std::runtime_error(reason), systemText_(systemText)
+    {
+    }
+    const char* systemText() const noexcept { return systemText_.what(); }
+
+private:
+    std::runtime_error systemText_{""}; // copies without throwing, as the reason does
 };
 
 // Resume mode: runs one step; a Failure skips it. Returns whether the step completed.

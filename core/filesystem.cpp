@@ -31,12 +31,6 @@ struct stat statOf(const std::string& path)
     return status;
 }
 
-std::string namePart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 std::int64_t FileSize(const std::string& path)
@@ -57,8 +51,8 @@ std::string FindFile(const std::string& path)
             return {};
         throw systemFailure("FindFile");
     }
-    const std::string name = namePart(path);
-    if (!S_ISREG(status.st_mode) || name.empty() || name[0] == '.')
+    const std::string name = namePartOf(path);
+    if (!S_ISREG(status.st_mode))
         return {};
     return name;
 }
@@ -99,24 +93,132 @@ bool sameFile(const std::string& a, const std::string& b) noexcept
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string namePartOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FileIdentity identityOf(const struct ::stat& status) noexcept
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return std::nullopt;
+    struct stat status {};
+    if ((followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0
+        || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return identityOf(status);
+}
+
+std::string reasonForError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "нет прав на изменение файла или его папки";
+    case EROFS: return "диск или папка доступны только для чтения";
+    case EXDEV: return "файлы лежат на разных дисках (файловых системах)";
+    case ENOENT:
+    case ENOTDIR: return "файл не найден";
+    case ENOSPC:
+    case EDQUOT: return "на диске не хватает места";
+    case EBUSY:
+    case ETXTBSY: return "файл занят";
+    case EIO: return "ошибка чтения или записи диска";
+    case ELOOP: return "на месте файла стоит ссылка";
+    case EISDIR: return "на месте файла стоит папка";
+    case ENAMETOOLONG: return "слишком длинное имя файла";
+    case ENOMEM: return "не хватает памяти";
+    default: return "файловая система отказала";
+    }
+}
+
+void failWithError(const char* what, int error)
+{
+    throw Failure(reasonForError(error), std::string(what) + ": " + std::strerror(error));
+}
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
 void replaceFile(const std::string& target, const std::string& replacement)
 {
-    const struct stat targetStatus = statOf(target);
-    const struct stat replacementStatus = statOf(replacement);
-    if (!S_ISREG(targetStatus.st_mode) || !S_ISREG(replacementStatus.st_mode))
-        throw Failure("replaceFile: not a file");
+    checkPath(target);
+    checkPath(replacement);
+    // The replacement through its own descriptor, never through a link planted at its name.
+    const Descriptor file(::open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        failWithError("open result", errno);
+    struct stat replacementStatus {}, targetStatus {};
+    if (::fstat(file.get(), &replacementStatus) != 0)
+        failWithError("fstat result", errno);
+    if (!S_ISREG(replacementStatus.st_mode))
+        throw Failure("файл результата не является обычным файлом", "result: not a regular file");
+    if (::stat(target.c_str(), &targetStatus) != 0)
+        failWithError("stat source", errno);
+    if (!S_ISREG(targetStatus.st_mode))
+        throw Failure("исходный файл не является обычным файлом", "source: not a regular file");
     if (targetStatus.st_dev == replacementStatus.st_dev && targetStatus.st_ino == replacementStatus.st_ino)
-        throw Failure("replaceFile: the same file");
+        throw Failure("файл результата и есть исходный файл", "source and result: the same file");
+    if ((targetStatus.st_mode & S_IWUSR) == 0)
+        throw Failure("исходный файл защищён от записи", "source: no write permission for its owner");
+
+    // Owner and group first: a change of owner clears the set-user and set-group bits.
+    if ((targetStatus.st_uid != replacementStatus.st_uid || targetStatus.st_gid != replacementStatus.st_gid)
+        && ::fchown(file.get(), targetStatus.st_uid, targetStatus.st_gid) != 0 && errno != EPERM)
+        failWithError("fchown result", errno);
     const mode_t permissions = targetStatus.st_mode & 07777;
-    const mode_t previous = replacementStatus.st_mode & 07777;
-    if (permissions != previous && ::chmod(replacement.c_str(), permissions) != 0)
-        throw systemFailure("replaceFile: chmod");
+    if (::fchmod(file.get(), permissions) != 0)
+        failWithError("fchmod result", errno);
+    const auto restore = [&] {
+        ::fchmod(file.get(), replacementStatus.st_mode & 07777); // leave the replacement as it was
+    };
+    if (::fsync(file.get()) != 0) {
+        const int error = errno;
+        restore();
+        failWithError("fsync result", error);
+    }
     if (::rename(replacement.c_str(), target.c_str()) != 0) {
         const int error = errno;
-        if (permissions != previous)
-            ::chmod(replacement.c_str(), previous); // leave the replacement as it was
-        throw systemFailure("replaceFile", error);
+        restore();
+        failWithError("rename", error);
     }
+    // The rename is made; the folder's fsync only hastens it to the disk, so its failure (some file
+    // systems refuse a folder's fsync) changes nothing the user could act on.
+    const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
 }
 
 } // namespace linotvor

@@ -1,14 +1,16 @@
 #pragma once
 // File-system services on native paths (the file system's own bytes).
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace linotvor {
 
 std::int64_t FileSize(const std::string& path);          // bytes; fails if missing
-// Name part of the path if an ordinary file is there (a regular file whose name does not start
-// with "."), else "" (also for an empty path). Fails only when the lookup itself fails (not for
-// a file that is absent).
+// Name part of the path if a regular file is there (dot-files included: a name starting with "."
+// hides nothing from this program), else "" (also for an empty path). Fails only when the lookup
+// itself fails (not for a file that is absent).
 std::string FindFile(const std::string& path);
 void DeleteFile(const std::string& path);                // fails if missing or not deletable
 void RenameFile(const std::string& from, const std::string& to); // fails if missing or `to` exists
@@ -16,8 +18,35 @@ void RenameFile(const std::string& from, const std::string& to); // fails if mis
 // True when both paths name the same file: the same path, or one file through a link (hard or
 // symbolic, links followed). An empty path names no file.
 bool sameFile(const std::string& a, const std::string& b) noexcept;
-// Puts `replacement` in the place of `target` in one atomic step (a rename over it), keeping
-// target's permission bits. On any failure both files stay as they were and Failure says why.
+
+// What tells one state of one file from another: a file rewritten, replaced or touched differs.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The regular file at `path` (a link followed only when `followLinks`); none when no regular
+// file is there or it cannot be looked up.
+std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept;
+
+// Puts `replacement` in the place of `target` in one atomic step (a rename over it), durably:
+// the replacement's data reach the disk before the rename, and the rename before the return.
+// The replacement gets target's permission bits and, where the process may, its owner and group,
+// set through the open file. A target without its owner's write permission is refused. On any
+// failure both files stay as they were and Failure says why in the user's words.
 void replaceFile(const std::string& target, const std::string& replacement);
+
+// The file name after the last "/", and the folder before it ("." for a bare name).
+std::string namePartOf(const std::string& path);
+std::string folderOf(const std::string& path);
+// The identity of the file fstat or stat described.
+FileIdentity identityOf(const struct ::stat& status) noexcept;
+
+// The user's words for a system error number, for the messages of file operations.
+std::string reasonForError(int error);
+// Failure(reason in the user's words, "what: system text").
+[[noreturn]] void failWithError(const char* what, int error);
 
 } // namespace linotvor

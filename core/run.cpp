@@ -4,6 +4,7 @@
 #include "core/filesystem.h"
 #include "core/linetransformer.h"
 #include "core/numbers.h"
+#include "core/resultfile.h"
 #include <algorithm>
 
 namespace linotvor {
@@ -13,6 +14,7 @@ namespace {
 constexpr std::string_view kFailureMessage = "Проверьте путь к НЕПУСТОМУ открываемому файлу !";
 constexpr std::string_view kFailureTitle = "Ошибка открытия файла:";
 constexpr std::string_view kSameFileMessage = "Файл результата совпадает с исходным файлом: ";
+constexpr std::string_view kBusyMessage = "Этот файл сейчас обрабатывает другой запуск программы: ";
 constexpr double kScrollMaximumLimit = 32767; // the scroll bar's largest value
 
 std::string percentCaption(std::int64_t ostatok, std::int64_t size)
@@ -41,7 +43,8 @@ public:
         window_.setCaption(RunLabel::lblOst, "0%");
         window_.setCaption(RunLabel::lblZameny, "0 раз");
         OpenForReading(kReadChannel, source_);
-        OpenForWriting(kWriteChannel, result);
+        resultFile_.emplace(source_, result);
+        adoptForWriting(kWriteChannel, resultFile_->takeWriter());
         const int type = window_.operationType();
         if (type >= opReplace && type <= opCutToEnd) {
             window_.setOutNumLine(0);
@@ -71,6 +74,12 @@ public:
             window_.setCaption(RunLabel::lblOst, percentCaption(ostatok_, size_));
         unpublished_ = false;
     }
+
+    // A failed run leaves the result's name as it was.
+    void abandonResult() noexcept { resultFile_.reset(); }
+
+    // What the run made, once it has finished.
+    std::optional<FinishedRun>& finished() { return finished_; }
 
 private:
     // True at the end of the file, false after a stop.
@@ -131,6 +140,7 @@ private:
     void endSteps()
     {
         CloseAllFiles();
+        finished_ = resultFile_->finish();
         window_.setScrollMaximum(static_cast<int>(std::min(window_.outNumLine(), kScrollMaximumLimit)));
         window_.View(2);
         window_.ShowPage();
@@ -153,6 +163,8 @@ private:
     bool stop_ = false;
     std::string_view line_;
     std::string lineCopy_;
+    std::optional<ResultFile> resultFile_;
+    std::optional<FinishedRun> finished_;
 };
 
 } // namespace
@@ -181,6 +193,12 @@ void TransformationRun::cmdStart_Click()
         window_.ShowMessage(std::string(kSameFileMessage) + result, MessageIcon::Error, kFailureTitle);
         return;
     }
+    const SourceLock lock(source); // held for the whole run: one run per source at a time
+    if (lock.busy()) {
+        window_.ShowMessage(std::string(kBusyMessage) + source, MessageIcon::Error, kFailureTitle);
+        return;
+    }
+    lastFinished_.reset();
     running_ = true;
     struct Running {
         bool& flag;
@@ -193,9 +211,13 @@ void TransformationRun::cmdStart_Click()
     window_.setControlVisible(Control::cmdStop, true);
     window_.focusStop();
     LineLoop loop(window_, source, pacing_);
-    withFailureExit([&] { failOnExhaustion([&] { loop.run(result); }); },
+    withFailureExit([&] {
+                        failOnExhaustion([&] { loop.run(result); });
+                        lastFinished_ = std::move(loop.finished());
+                    },
                     [&] {
                         loop.publishQuietly();
+                        loop.abandonResult();
                         window_.ShowMessage(kFailureMessage, MessageIcon::Error, kFailureTitle);
                         closeAllFilesQuietly();
                     });

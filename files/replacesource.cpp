@@ -1,17 +1,56 @@
 #include "files/replacesource.h"
-#include "files/nativepath.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
+#include "files/filelog.h"
+#include "files/nativepath.h"
 
 namespace linotvor {
 
-void replaceSourceByResult(const QString& sourcePath, const QString& resultPath)
+namespace {
+
+// What keeps the result from being offered, in the user's words; "" when nothing does.
+std::string whatChanged(const std::string& source, const std::string& result, const std::optional<FinishedRun>& made)
+{
+    if (!made || made->source != source || made->result != result)
+        return "файл результата сделан не последним запуском в этом окне";
+    const std::optional<FileIdentity> resultNow = identityOf(result, false);
+    if (!resultNow)
+        return "файла результата больше нет";
+    if (*resultNow != made->resultIdentity)
+        return "файл результата изменён или подменён после запуска";
+    const std::optional<FileIdentity> sourceNow = identityOf(source, true);
+    if (!sourceNow)
+        return "исходного файла больше нет";
+    if (*sourceNow != made->sourceIdentity)
+        return "исходный файл изменён после запуска";
+    return {};
+}
+
+} // namespace
+
+bool resultStillAsMade(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made)
+{
+    return whatChanged(nativePath(sourcePath), nativePath(resultPath), made).empty();
+}
+
+void replaceSourceByResult(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made)
 {
     const std::string source = nativePath(sourcePath);
     const std::string result = nativePath(resultPath);
-    if (sameFile(source, result))
-        throw Failure("файл результата и есть исходный файл");
-    replaceFile(source, result);
+    try {
+        if (sameFile(source, result))
+            throw Failure("файл результата и есть исходный файл", "source and result: the same file");
+        if (const std::string changed = whatChanged(source, result, made); !changed.empty())
+            throw Failure(changed, "refused: " + changed);
+        const SourceLock lock(source);
+        if (lock.busy())
+            throw Failure("исходный файл сейчас обрабатывает другой запуск программы", "source: locked by another run");
+        replaceFile(source, result);
+    } catch (const Failure& failure) {
+        qCWarning(lcFiles).noquote() << "replace" << resultPath << "->" << sourcePath << "failed:"
+                                     << QString::fromUtf8(*failure.systemText() ? failure.systemText() : failure.what());
+        throw;
+    }
 }
 
 } // namespace linotvor

@@ -2,16 +2,34 @@
 
 namespace linotvor {
 
-QString resultPathFor(const QString& sourcePath)
+namespace {
+
+// Where the last `count` characters of `text` begin, or -1 when it has fewer.
+qsizetype lastCharacters(const QString& text, qsizetype from, int count)
 {
-    qsizetype cut = sourcePath.size();
-    for (int characters = 0; characters < 3; ++characters) {
-        if (cut == 0)
-            return {};
+    qsizetype cut = text.size();
+    for (int characters = 0; characters < count; ++characters) {
+        if (cut == from)
+            return -1;
         --cut;
-        if (cut > 0 && sourcePath[cut].isLowSurrogate() && sourcePath[cut - 1].isHighSurrogate())
+        if (cut > from && text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate())
             --cut;   // a character outside the BMP is two UTF-16 units
     }
+    return cut;
+}
+
+} // namespace
+
+QString resultPathFor(const QString& sourcePath)
+{
+    if (lastCharacters(sourcePath, 0, 3) < 0)
+        return {};
+    const qsizetype nameStart = sourcePath.lastIndexOf(QLatin1Char('/')) + 1;
+    if (nameStart == sourcePath.size())
+        return {};
+    const qsizetype cut = lastCharacters(sourcePath, nameStart, 3);
+    if (cut < 0)
+        return sourcePath + QStringLiteral(".ltv");
     return sourcePath.left(cut) + QStringLiteral("ltv");
 }
 

@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "core/filesystem.h"
 #include "core/numbers.h"
+#include "core/run.h"
 #include "files/linecount.h"
 #include "files/nativepath.h"
 #include "files/replacesource.h"
@@ -78,7 +79,7 @@ void frmLiner::cmdReName_Click()
     const QString result = NewFileName;
     withFailureExit(
         [&] {
-            replaceSourceByResult(source, result);
+            replaceSourceByResult(source, result, run_->lastFinished());
             lblOst->setText(QStringLiteral("0%"));
             lblZameny->setText(QStringLiteral("0 раз"));
             closeAllFilesQuietly();

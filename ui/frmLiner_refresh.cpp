@@ -3,7 +3,9 @@
 // and enables Start.
 #include "core/failure.h"
 #include "files/nativepath.h"
+#include "files/replacesource.h"
 #include "core/filesystem.h"
+#include "core/run.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
 #include <QComboBox>
@@ -37,8 +39,10 @@ void frmLiner::Timer1_Timer()
         Label7->setText(QStringLiteral("Файл ") + source + QStringLiteral(" не найден..."));
     }
 
+    // Rename only for the result this window's last run finished, while neither file has changed;
+    // the preview of the result follows any file there.
     const bool result = found(NewFileName);
-    cmdReName->setVisible(result);
+    cmdReName->setVisible(result && resultStillAsMade(source, NewFileName, run_->lastFinished()));
     vsOutFileReadPos->setEnabled(result);
 
     // A text counts as present when it is not exactly empty: blanks are a text.

@@ -2,9 +2,11 @@
 #include "ui/frmLiner.h"
 #include "ui/qtplatform.h"
 #include <QApplication>
+#include <csignal>
 
 int main(int argc, char* argv[])
 {
+    std::signal(SIGPIPE, SIG_IGN);   // a write to a closed pipe fails as a write, never ends the program
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(linotvor::kProgramTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("linotvor"));   // the desktop finds the menu entry and icon by it

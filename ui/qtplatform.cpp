@@ -1,5 +1,6 @@
 #include "ui/qtplatform.h"
 #include "core/channels.h"
+#include "core/resultfile.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -53,6 +54,7 @@ void QtPlatform::EndProgram()
 {
     // At once: no handler may run again, not even the one that is yielding below us.
     closeAllFilesQuietly();
+    removeUnfinishedResult();   // a run ended this way leaves the result's name as it was
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }

@@ -54,7 +54,7 @@ TEST_F(FileSystem, FindFileGivesTheNameOfAnOrdinaryFile)
     const Case cases[] = {
         {scratch.path("a.txt"), "a.txt"},
         {scratch.path("link.txt"), "link.txt"},
-        {scratch.path(".hidden"), ""},
+        {scratch.path(".hidden"), ".hidden"},   // no hidden attribute here: a dot-file is a file
         {scratch.path("folder"), ""},
         {scratch.path("missing.txt"), ""},
         {scratch.path("dangling.txt"), ""},

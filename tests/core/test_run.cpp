@@ -5,6 +5,10 @@
 #include "recordingwindow.h"
 #include "scratch.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +65,15 @@ protected:
         run.cmdStart_Click();
     }
     std::string result() const { return readBytes(window.result); }
+    // A failed run leaves no result and no unfinished file behind.
+    std::vector<std::string> namesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.root()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     ScratchFolder scratch;
     RecordingWindow window;
@@ -124,8 +137,9 @@ TEST_F(Run, AnEmptySourceFailsAndLeavesTheWindowInItsRunState)
     window.tag = "0";
     start("");
     EXPECT_EQ(window.calls, concat(kStartSteps, {kFailure}));
-    EXPECT_EQ(result(), "");
+    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.txt"}));
     EXPECT_FALSE(run.running());
+    EXPECT_FALSE(run.lastFinished());
 }
 
 TEST_F(Run, AMissingSourceFailsBeforeTheResultIsOpened)
@@ -215,12 +229,40 @@ TEST_F(Run, AStartDuringARunIsIgnored)
 
 TEST_F(Run, AFailedWriteTakesTheFailurePath)
 {
-    window.result = "/dev/full"; // the lines are buffered: the close at the end fails
-    start(lines(3));
+    // A file-size limit below the result's size: the lines are buffered, so the close at the end fails.
+    scratch.write("a.ltv", "the earlier result\r\n");
+    scratch.write("a.txt", lines(3));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    const rlimit small{10, previous.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    run.cmdStart_Click();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(window.calls.back(), kFailure);
     EXPECT_FALSE(window.called("View 2")) << "the end steps are not carried out";
     EXPECT_EQ(window.captions[RunLabel::lblOst], " 75%") << "the last line's percentage, not a claim of success";
     EXPECT_THROW(ReadLine(kReadChannel), Failure) << "the files are closed";
+    EXPECT_EQ(result(), "the earlier result\r\n") << "the result's name holds what stood there";
+    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.ltv", "a.txt"}));
+}
+
+TEST_F(Run, AResultPlaceThatIsNoRegularFileIsRefusedBeforeAnyLine)
+{
+    ::mkfifo(scratch.path("fifo.ltv").c_str(), 0600);
+    ::mkdir(scratch.path("folder.ltv").c_str(), 0700);
+    for (const std::string& place : {std::string("/dev/full"), std::string("/dev/null"), scratch.path("fifo.ltv"),
+                                     scratch.path("folder.ltv")}) {
+        RecordingWindow other;
+        other.source = scratch.write("a.txt", lines(3));
+        other.result = place;
+        TransformationRun refused(other, RunPacing::everyLine());
+        refused.cmdStart_Click();   // a FIFO without a reader would block an open for writing
+        EXPECT_EQ(other.calls.back(), kFailure) << place;
+        EXPECT_EQ(other.yields, 0) << place;
+        EXPECT_FALSE(refused.lastFinished()) << place;
+    }
 }
 
 TEST_F(Run, AResultInAReadOnlyFolderTakesTheFailurePath)
@@ -240,7 +282,7 @@ TEST_F(Run, AVanishedSourceEndsTheRunThroughTheFailurePath)
     window.atYield[5] = [&] { ::unlink(window.source.c_str()); };
     start(lines(9));
     EXPECT_EQ(window.calls.back(), kFailure);
-    EXPECT_EQ(result(), lines(5)) << "the lines written before the failure stay";
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{}) << "no partial result under any name";
 }
 
 TEST_F(Run, AFailingOperationTakesTheFailurePath)
@@ -251,7 +293,7 @@ TEST_F(Run, AFailingOperationTakesTheFailurePath)
     start(lines(2));
     EXPECT_EQ(window.calls.back(), kFailure);
     EXPECT_EQ(window.yields, 1) << "the failure comes with the first line's operation";
-    EXPECT_EQ(result(), "");
+    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.txt"}));
 }
 
 TEST_F(Run, StopSetsTheTag)

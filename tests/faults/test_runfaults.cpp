@@ -4,6 +4,7 @@
 // never touched, and nothing claims success after a failure.
 #include "bigfiles.h"
 #include "child.h"
+#include "core/resultfile.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
 #include "privileges.h"
@@ -107,7 +108,7 @@ TEST_F(RunFaults, ResultNameTakenByAFolder)
 
 TEST_F(RunFaults, DiskFullWhileWriting)
 {
-    // /dev/full takes the open and refuses every write: the cheapest full disk.
+    // A device at the result's name (/dev/full refuses every write) is refused before any line.
     for (const std::int64_t bytes : {std::int64_t{40}, std::int64_t{8} << 20}) {
         SCOPED_TRACE(bytes);
         window = FakeRunWindow();
@@ -127,11 +128,12 @@ TEST_F(RunFaults, SmallFileSystemFillsUp)
         if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir / "small", "size=256k"))
             return 77;
         run();
-        const std::string written = faults::readFile(window.result);
-        const std::string whole = writtenFor(1e18);
+        // A failed run leaves neither a partial result nor its unfinished file.
+        const bool left = std::filesystem::exists(window.result)
+            || std::filesystem::exists(linotvor::unfinishedNameFor(window.result));
         say(window.messages.empty() ? "no message" : window.messages.front());
         say("|" + window.percentage());
-        say(written.size() < whole.size() && whole.starts_with(written) ? "|prefix" : "|not a prefix");
+        say(left ? "|something left" : "|nothing left");
         return 0;
     });
     if (end.exitCode == 77)
@@ -139,7 +141,7 @@ TEST_F(RunFaults, SmallFileSystemFillsUp)
     ASSERT_TRUE(end.cleanExit()) << end.signal << " " << end.report;
     EXPECT_TRUE(end.report.starts_with(faults::kRunFailure)) << end.report;
     EXPECT_EQ(end.report.find("|100%"), std::string::npos) << end.report;
-    EXPECT_TRUE(end.report.ends_with("|prefix")) << end.report;
+    EXPECT_TRUE(end.report.ends_with("|nothing left")) << end.report;
     EXPECT_EQ(faults::readFile(window.source), original);
 }
 
@@ -180,7 +182,7 @@ TEST_F(RunFaults, SourceDeletedHalfway)
     run();
     expectFailedRun();
     EXPECT_GE(window.lines, 99);
-    EXPECT_EQ(faults::readFile(window.result), writtenFor(window.lines));
+    EXPECT_EQ(faults::readFile(window.result), "<missing>") << "no partial result under the result's name";
 }
 
 TEST_F(RunFaults, SourceTruncatedHalfway)
@@ -197,6 +199,7 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
         SCOPED_TRACE(cut.name);
         window = FakeRunWindow();
         prepare(16 << 20, dir / "source.ltv");
+        std::filesystem::remove(window.result);   // the last cut's result
         window.onYield = [&](long n) {
             if (n == 3)
                 std::filesystem::resize_file(window.source, cut.keep);
@@ -210,7 +213,9 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
             EXPECT_EQ(window.percentage(), "100%");
             EXPECT_TRUE(window.ended());
         }
-        if (cut.keep != 0) {
+        if (!window.messages.empty()) {
+            EXPECT_EQ(written, "<missing>") << "no partial result under the result's name";
+        } else if (cut.keep != 0) {
             // Cut beyond anything read: the run sees the file as it now is, each line whole.
             faults::writeFile(dir / "copy.txt", original.substr(0, cut.keep));
             EXPECT_EQ(written, writtenFor(window.lines));

@@ -1,12 +1,17 @@
-// Replacing the source by the result where the file system refuses, through the real window:
-// the source's folder read-only (for root too), the source and the result on different file
-// systems. Nothing is lost, and the user is told clearly.
+// Replacing the source by the result where the file system refuses or another program got there
+// first, through the real window: the source's folder read-only (for root too), the source and the
+// result on different file systems, either file changed after the run, a result no run of this
+// window made. Nothing is lost, and the user is told clearly. Also what Rename keeps of the source
+// (owner, group, mode), short file names, and sources that are no regular files.
 #include "core/transform.h"
 #include "privileges.h"
 #include "scratch.h"
 #include "windowscenario.h"
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +58,11 @@ void expectRefusedAndKept(std::map<std::string, std::string>& r, const std::stri
     EXPECT_TRUE(message.starts_with("Ошибка переименования файла: | ")) << message;
     EXPECT_NE(message.find(source), std::string::npos) << message;
     EXPECT_NE(message.find(result), std::string::npos) << message;
+    // The reason in the user's words: no function name, no system text.
+    const std::size_t reason = message.find("Причина: ");
+    ASSERT_NE(reason, std::string::npos) << message;
+    EXPECT_EQ(message.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", reason), std::string::npos)
+        << message;
     EXPECT_EQ(r["source after"], Report::escape(kText));
     EXPECT_EQ(r["result after"], Report::escape(kResult));
 }
@@ -142,6 +152,158 @@ TEST(WindowRename, SourceLinkedToAnotherFileSystem)
         expectRefusedAndKept(r, source, result);
         EXPECT_EQ(r[real], Report::escape(kText));
         RecordProperty("outcome", "refused");
+    }
+}
+
+// Either file changed between the run and the click, or no run of this window made the result:
+// refused with a reason that names what changed, both files as they then were.
+TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
+{
+    struct Case {
+        const char* name;
+        bool runFirst;
+        std::string sourceAfter;   // "" leaves it
+        std::string resultAfter;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file that merely has the result's name", false, "", "unrelated\r\n",
+         "файл результата сделан не последним запуском в этом окне"},
+        {"the source changed by another program", true, "keep/me\r\nand/me\r\nand a new line\r\n", "",
+         "исходный файл изменён после запуска"},
+        {"the result changed by another program", true, "", "keep(me\r\nedited\r\n",
+         "файл результата изменён или подменён после запуска"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults::ScratchDir dir;
+        const std::string source = dir / "a.txt";
+        const std::string result = dir / "a.ltv";
+        faults::writeFile(source, kText);
+        const faults::ChildEnd end = faults::inWindowChild([] { return true; }, [&](const faults::Say& say) {
+            Window window;
+            Report report;
+            report.put("opened", window.open(QString::fromStdString(source)));
+            faults::chooseOperation(window, linotvor::opReplace, QStringLiteral("/"), {QStringLiteral("(")});
+            if (c.runFirst)
+                window->cmdStart_Click();
+            if (!c.sourceAfter.empty())
+                faults::writeFile(source, c.sourceAfter);
+            if (!c.resultAfter.empty())
+                faults::writeFile(result, c.resultAfter);
+            window->Timer1_Timer();
+            report.put("offered", !window.control<QWidget>("cmdReName")->isHidden());
+            window.control<QWidget>("cmdReName")->show();   // as a refresh just before the change did
+            report.put("renamed", window.click("cmdReName"));
+            describe(window, report);
+            say(report.text());
+            return 0;
+        });
+        auto r = faults::reportOf(end);
+        EXPECT_EQ(r["offered"], "no");
+        EXPECT_EQ(r["messages"], "1");
+        EXPECT_TRUE(r["message 0"].ends_with(std::string("Причина: ") + c.reason)) << r["message 0"];
+        EXPECT_EQ(faults::readFile(source), c.sourceAfter.empty() ? kText : c.sourceAfter);
+        EXPECT_EQ(faults::readFile(result), c.resultAfter.empty() ? kResult : c.resultAfter);
+    }
+}
+
+// Another user swaps the finished result for a link to a private file of the victim's: Rename
+// neither moves the link over the source nor changes the file it points to.
+TEST(WindowRename, NeverFollowsALinkPlantedAtTheResultsName)
+{
+    faults::ScratchDir dir;
+    const std::string source = dir / "a.txt";
+    const std::string result = dir / "a.ltv";
+    const std::string victim = dir / "private.txt";
+    faults::writeFile(source, kText);
+    faults::writeFile(victim, "private\r\n");
+    ::chmod(victim.c_str(), 0600);
+    auto r = runAndRename([] { return true; }, source, result, [&] {
+        std::filesystem::remove(result);
+        std::filesystem::create_symlink(victim, result);
+        return true;
+    });
+    EXPECT_EQ(r["messages"], "1");
+    EXPECT_TRUE(r["message 0"].starts_with("Ошибка переименования файла: | ")) << r["message 0"];
+    EXPECT_EQ(faults::readFile(source), kText);
+    EXPECT_EQ(faults::readFile(victim), "private\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(victim.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(result)) << "the link stays where it was planted";
+}
+
+TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    faults::ScratchDir dir;
+    const std::string source = dir / "a.txt";
+    const std::string result = dir / "a.ltv";
+    faults::writeFile(source, kText);
+    ASSERT_EQ(::chown(source.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+    auto r = runAndRename([] { return true; }, source, result, [] { return true; });
+    EXPECT_EQ(r["messages"], "0") << r["message 0"];
+    EXPECT_EQ(r["source after"], Report::escape(kResult));
+    struct stat status {};
+    ASSERT_EQ(::stat(source.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, nobody->pw_uid);
+    EXPECT_EQ(status.st_gid, nobody->pw_gid);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(WindowRename, AShortFileNameWritesNothingOutsideItsFolder)
+{
+    faults::ScratchDir dir;
+    std::filesystem::create_directory(dir / "docs");
+    for (const char* name : {"ab", "a"}) {
+        SCOPED_TRACE(name);
+        const std::string source = dir / (std::string("docs/") + name);
+        faults::writeFile(source, kText);
+        auto r = runAndRename([] { return true; }, source, source + ".ltv", [] { return true; });
+        EXPECT_EQ(r["NewFileName"], source + ".ltv");
+        EXPECT_EQ(r["messages"], "0") << r["message 0"];
+        EXPECT_EQ(r["source after"], Report::escape(kResult));
+        std::vector<std::string> outside;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            outside.push_back(entry.path().filename().string());
+        EXPECT_EQ(outside, std::vector<std::string>{"docs"}) << "nothing beside the folder";
+        std::filesystem::remove(source);
+    }
+}
+
+// A FIFO or a device chosen as the source: the open and Start end at once, the window usable.
+TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
+{
+    faults::ScratchDir dir;
+    const std::string fifo = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& source : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(source);
+        const faults::ChildEnd end = faults::inWindowChild(
+            [] {
+                alarm(30);   // a hang ends the child with SIGALRM
+                return true;
+            },
+            [&](const faults::Say& say) {
+                Window window;
+                Report report;
+                report.put("opened", window.open(QString::fromStdString(source)));
+                faults::chooseOperation(window, linotvor::opDeleteEmpty);
+                window->cmdStart_Click();
+                describe(window, report);
+                say(report.text());
+                return 0;
+            });
+        auto r = faults::reportOf(end);
+        EXPECT_EQ(r["opened"], "yes");
+        EXPECT_EQ(r["Label7"], "Минуточку...");
+        EXPECT_EQ(r["messages"], "1");
+        EXPECT_EQ(r["message 0"], faults::kRunFailureMessage);
     }
 }
 

@@ -18,6 +18,12 @@ TEST(ResultPath, ReplacesTheLastThreeCharactersWhateverTheyAre)
         {"/tmp/отчёт.тхт", "/tmp/отчёт.ltv"},     // Cyrillic: characters, not bytes
         {"/tmp/x\U0001F600yz", "/tmp/xltv"},        // one character outside the BMP
         {"abc", "ltv"},
+        {"/home/me/docs/ab", "/home/me/docs/ab.ltv"},   // never across the folder separator
+        {"/home/me/docs/a", "/home/me/docs/a.ltv"},
+        {"/home/me/docs/\U0001F600\U0001F600", "/home/me/docs/\U0001F600\U0001F600.ltv"},
+        {"/home/me/docs/abc", "/home/me/docs/ltv"},
+        {"/home/me/docs/", ""},
+        {"/ab", "/ab.ltv"},
         {"ab", ""},
         {"a", ""},
         {"", ""},

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,8 +114,8 @@ private slots:
     void otherKeysDoNotEnd();
     void closingEnds();
     void disabledWindowNeitherEndsNorCloses();
-    void endDuringARunKeepsEveryWrittenLine_data();
-    void endDuringARunKeepsEveryWrittenLine();
+    void endDuringARunLeavesTheResultsNameAsItWas_data();
+    void endDuringARunLeavesTheResultsNameAsItWas();
     void closingDuringACountEnds();
 };
 
@@ -194,26 +195,26 @@ void EndingTest::disabledWindowNeitherEndsNorCloses()
     QVERIFY(window->isVisible());
 }
 
-void EndingTest::endDuringARunKeepsEveryWrittenLine_data()
+void EndingTest::endDuringARunLeavesTheResultsNameAsItWas_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Esc with Shift") << QStringLiteral("esc");
     QTest::newRow("closing the window") << QStringLiteral("close");
 }
 
-void EndingTest::endDuringARunKeepsEveryWrittenLine()
+void EndingTest::endDuringARunLeavesTheResultsNameAsItWas()
 {
     QFETCH(QString, how);
     Folder folder;
+    const QByteArray earlier = "an earlier result\r\n";
+    folder.write(QStringLiteral("source.ltv"), earlier);
     const ChildEnd end = endInChild(how, folder);
     QCOMPARE(end.exitCode, EXIT_SUCCESS);
-    // The end came inside the yield after line kEndAtRunYield was read: the lines before it are
-    // there, whole, flushed, and nothing after them.
-    QByteArray expected;
-    for (int line = 1; line < kEndAtRunYield; ++line)
-        expected += sourceLine(line) + "+\r\n";
-    QCOMPARE(end.result.size(), expected.size());
-    QCOMPARE(end.result, expected);
+    // The end came in the middle of the run: no partial result under the result's name, and no
+    // unfinished file left beside it.
+    QCOMPARE(end.result, earlier);
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("source.ltv"), QStringLiteral("source.txt")}));
 }
 
 void EndingTest::closingDuringACountEnds()

@@ -1,11 +1,13 @@
 // The source and result files: opening (caption, info line, preview), the line count, and
 // replacing the source by the result without ever losing either.
 #include "kit/fixture.h"
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -33,6 +35,13 @@ QString shownTitle(Window& window)
 QString infoLine(const QString& path, int size, int lines)
 {
     return QStringLiteral("Файл %1:  %2 символов,  %3 строк.").arg(path).arg(size).arg(lines);
+}
+
+// A run of "delete empty lines" into the window's result, so that Rename has a result to offer.
+void runDeletingEmptyLines(Window& window)
+{
+    window.control<QComboBox>("cboType")->setCurrentIndex(2);
+    window->cmdStart_Click();
 }
 
 QString label(const Window& window, const char* name)
@@ -234,16 +243,16 @@ void FilesTest::openDuringACountEndsTheCount()
 void FilesTest::renameReplacesTheSourceKeepingItsPermissions()
 {
     Folder folder;
-    const QString source = folder.write(QStringLiteral("a.txt"), numberedLines(3));
+    const QString source = folder.write(QStringLiteral("a.txt"), numberedLines(2, "done") + "\r\n");
     QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     Window window;
     QVERIFY(window.open(source));
     const QString caption = window->windowTitle();
     const QString info = label(window, "Label7");
-    const QString result = folder.write(QStringLiteral("a.ltv"), numberedLines(2, "done"));
-    window.control<QLabel>("lblOst")->setText(QStringLiteral("100%"));
-    window.control<QLabel>("lblZameny")->setText(QStringLiteral(" 2 раз"));
-    window.control<QWidget>("cmdReName")->show();   // as the refresh does while a result exists
+    runDeletingEmptyLines(window);
+    const QString result = folder.path(QStringLiteral("a.ltv"));
+    QCOMPARE(Folder::read(result), numberedLines(2, "done"));
+    window.control<QWidget>("cmdReName")->show();   // as the refresh does for the run's result
 
     QVERIFY(window.click("cmdReName"));
     QCOMPARE(Folder::read(source), numberedLines(2, "done"));
@@ -264,6 +273,7 @@ void FilesTest::renameFailuresKeepBothFiles_data()
     QTest::newRow("source replaced by a folder") << QStringLiteral("source is a folder");
     QTest::newRow("result path is the source") << QStringLiteral("same file");
     QTest::newRow("read-only source folder") << QStringLiteral("read-only folder");
+    QTest::newRow("source made read-only by its owner") << QStringLiteral("read-only source");
 }
 
 void FilesTest::renameFailuresKeepBothFiles()
@@ -277,14 +287,16 @@ void FilesTest::renameFailuresKeepBothFiles()
     const bool same = failure == QLatin1String("same file");
     const QString source = sub + (same ? QStringLiteral("/a.ltv") : QStringLiteral("/a.txt"));
     const QString result = sub + QStringLiteral("/a.ltv");
-    const QByteArray sourceBytes = numberedLines(3, "source");
-    const QByteArray resultBytes = numberedLines(2, "result");
+    const QByteArray sourceBytes = numberedLines(3, "source") + "\r\n";
+    const QByteArray resultBytes = numberedLines(3, "source");
     folder.write(QStringLiteral("work/") + QFileInfo(source).fileName(), sourceBytes);
-    if (!same)
-        folder.write(QStringLiteral("work/a.ltv"), resultBytes);
     Window window;
     QVERIFY(window.open(source));
     QCOMPARE(window->NewFileName, result);
+    runDeletingEmptyLines(window);
+    if (!same)
+        QCOMPARE(Folder::read(result), resultBytes);
+    window.platform.messages.clear();   // the run's own refusal of a result that is its source
 
     if (failure == QLatin1String("result gone"))
         QVERIFY(QFile::remove(result));
@@ -294,6 +306,8 @@ void FilesTest::renameFailuresKeepBothFiles()
     }
     if (failure == QLatin1String("read-only folder"))
         QVERIFY(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (failure == QLatin1String("read-only source"))
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     window.control<QWidget>("cmdReName")->show();
     QVERIFY(window.click("cmdReName"));
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -303,6 +317,9 @@ void FilesTest::renameFailuresKeepBothFiles()
     QCOMPARE(message.title, QStringLiteral("Ошибка переименования файла:"));
     QCOMPARE(message.icon, MessageIcon::Error);
     QVERIFY2(message.text.contains(source) && message.text.contains(result), qPrintable(message.text));
+    // The reason in the user's words: no function names, no system text.
+    const QString reason = message.text.section(QStringLiteral("Причина: "), 1);
+    QVERIFY2(!reason.isEmpty() && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(reason));
     if (failure == QLatin1String("result gone")) {
         QCOMPARE(Folder::read(source), sourceBytes);
     } else if (failure == QLatin1String("source is a folder")) {

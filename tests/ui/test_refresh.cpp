@@ -3,6 +3,7 @@
 #include "kit/fixture.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace linotvor;
 using namespace linotvor::testing;
@@ -55,7 +58,10 @@ private slots:
     void vanishedSourceHidesTheSettings_data();
     void vanishedSourceHidesTheSettings();
     void failingLookupCountsAsMissing();
+    void aDotFileSourceIsAFile();
     void renameAndScrollFollowTheResult();
+    void renameOnlyWhileBothFilesAreAsTheRunLeftThem_data();
+    void renameOnlyWhileBothFilesAreAsTheRunLeftThem();
     void tickEndsWithAYield();
 };
 
@@ -213,6 +219,17 @@ void TestRefresh::vanishedSourceHidesTheSettings()
     QVERIFY(r.shown("frmAll"));
 }
 
+void TestRefresh::aDotFileSourceIsAFile()
+{
+    Refresh r;
+    r.open(QStringLiteral(".profile"));   // no hidden attribute here: a name with a dot is a file
+    const QString info = r.info();
+    r.tick();
+    QVERIFY(r.shown("frmAll"));
+    QCOMPARE(r.info(), info);
+    QVERIFY(!info.contains(QStringLiteral("не найден")));
+}
+
 void TestRefresh::failingLookupCountsAsMissing()
 {
     Refresh r;
@@ -237,9 +254,16 @@ void TestRefresh::renameAndScrollFollowTheResult()
     QVERIFY(!r.shown("cmdReName"));
     QVERIFY(!r.enabled("vsOutFileReadPos"));
 
+    // A file that merely has the result's name: the preview may page it, Rename is not offered.
     const QString result = r.window->NewFileName;
     QVERIFY(result.endsWith(QStringLiteral("source.ltv")));
     r.folder.write(QStringLiteral("source.ltv"), "b\r\n");
+    r.tick();
+    QVERIFY(!r.shown("cmdReName"));
+    QVERIFY(r.enabled("vsOutFileReadPos"));
+
+    r.type()->setCurrentIndex(2);
+    r.window->cmdStart_Click();
     r.tick();
     QVERIFY(r.shown("cmdReName"));
     QVERIFY(r.enabled("vsOutFileReadPos"));
@@ -248,7 +272,7 @@ void TestRefresh::renameAndScrollFollowTheResult()
     QVERIFY(QFile::remove(r.source));
     r.tick();
     QVERIFY(!r.shown("frmAll"));
-    QVERIFY(r.shown("cmdReName"));
+    QVERIFY(!r.shown("cmdReName"));
     QVERIFY(r.enabled("vsOutFileReadPos"));
 
     QVERIFY(QFile::remove(result));
@@ -256,11 +280,76 @@ void TestRefresh::renameAndScrollFollowTheResult()
     QVERIFY(!r.shown("cmdReName"));
     QVERIFY(!r.enabled("vsOutFileReadPos"));
 
-    // A hidden file is not an ordinary one.
+    // A dot-file is a file like any other.
     r.folder.write(QStringLiteral(".source.ltv"), "b\r\n");
     r.window->NewFileName = r.folder.path(QStringLiteral(".source.ltv"));
     r.tick();
+    QVERIFY(r.enabled("vsOutFileReadPos"));
     QVERIFY(!r.shown("cmdReName"));
+}
+
+void TestRefresh::renameOnlyWhileBothFilesAreAsTheRunLeftThem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("nothing") << QStringLiteral("nothing") << true;
+    QTest::newRow("source appended to") << QStringLiteral("source appended") << false;
+    QTest::newRow("source rewritten, same size") << QStringLiteral("source rewritten") << false;
+    QTest::newRow("source replaced by a copy") << QStringLiteral("source copied") << false;
+    QTest::newRow("result rewritten") << QStringLiteral("result rewritten") << false;
+    QTest::newRow("result replaced by a copy") << QStringLiteral("result copied") << false;
+    QTest::newRow("result only touched") << QStringLiteral("result touched") << false;
+    QTest::newRow("result replaced by a link to it") << QStringLiteral("result linked") << false;
+    QTest::newRow("a failed run after it") << QStringLiteral("failed run") << false;
+}
+
+void TestRefresh::renameOnlyWhileBothFilesAreAsTheRunLeftThem()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, offered);
+    Refresh r;
+    r.open();
+    r.type()->setCurrentIndex(2);
+    r.window->cmdStart_Click();
+    const QString result = r.window->NewFileName;
+    const auto replaceBy = [&](const QString& path, const QByteArray& bytes) {
+        const QString other = path + QStringLiteral(".new");
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    };
+    if (change == QLatin1String("source appended")) {
+        QFile file(r.source);
+        QVERIFY(file.open(QIODevice::Append) && file.write("x") == 1);
+    } else if (change == QLatin1String("source rewritten")) {
+        ::usleep(20000);   // a later modification time, whatever the file system's clock step
+        QFile file(r.source);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write("A") == 1);
+    } else if (change == QLatin1String("source copied")) {
+        replaceBy(r.source, Folder::read(r.source));
+    } else if (change == QLatin1String("result rewritten")) {
+        r.folder.write(QStringLiteral("source.ltv"), "other\r\n");
+    } else if (change == QLatin1String("result copied")) {
+        replaceBy(result, Folder::read(result));
+    } else if (change == QLatin1String("result touched")) {
+        QFile file(result);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("result linked")) {
+        const QString moved = r.folder.path(QStringLiteral("moved.ltv"));
+        QVERIFY(QFile::rename(result, moved));
+        QVERIFY(QFile::link(moved, result));
+    } else if (change == QLatin1String("failed run")) {
+        QVERIFY(QFile::remove(r.source));
+        r.folder.write(QStringLiteral("source.txt"), "");   // empty: the run fails
+        r.window->cmdStart_Click();
+        QCOMPARE(r.window.platform.messages.size(), 1);
+        r.window.control<QWidget>("cmdStop")->hide();
+    }
+    r.tick();
+    QCOMPARE(r.shown("cmdReName"), offered);
+    QVERIFY(r.enabled("vsOutFileReadPos"));
 }
 
 void TestRefresh::tickEndsWithAYield()
