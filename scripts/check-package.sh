@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb from a build folder and checks it: its control fields, its exact file list, that
 # `cmake --install` lays out the same files, that the menu entry validates and names what the
-# package holds, and that the icons have the sizes their folders claim. Silent on success.
+# package holds, that the icons have the sizes their folders claim, and that the command line runs
+# without a display. Silent on success.
 # Usage: scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
@@ -58,7 +59,14 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 [[ $(key Name) == "Линотвор" ]] || fault "Name is '$(key Name)'"
 [[ $(key Comment) == *текстов* ]] || fault "Comment is not the Russian one: '$(key Comment)'"
 [[ $(key Categories) == "Utility;TextTools;" ]] || fault "Categories are '$(key Categories)'"
-[[ -x "$root/usr/bin/$(key Exec)" ]] || fault "Exec '$(key Exec)' is not a program of the package"
+# The file manager passes the file it offers to open with the program.
+[[ $(key Exec) == "linotvor %f" ]] || fault "Exec is '$(key Exec)', not 'linotvor %f'"
+[[ -x "$root/usr/bin/$(key Exec | cut -d' ' -f1)" ]] || fault "Exec '$(key Exec)' is not a program of the package"
+[[ $(key MimeType) == "text/plain;" ]] || fault "MimeType is '$(key MimeType)'"
+# The command line needs no display.
+if ! env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/linotvor" --help >/dev/null; then
+  fault "linotvor --help fails without a display"
+fi
 [[ $(key Icon) == linotvor ]] || fault "Icon is '$(key Icon)'"
 
 pngSize() { od -An -tu1 -j16 -N8 "$1" | awk '{printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8}'; }

@@ -1,17 +1,22 @@
 #pragma once
 // The main window. One class, because the handlers share the window's variables; one file per
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
-// frmLiner_preview, frmLiner_files, frmLiner_settings, frmLiner_refresh, frmLiner_help.
+// frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help.
 #include "core/pacing.h"
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +64,8 @@ public:
 
     void View(int F);
     std::int64_t NumLines();
+    // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
+    void openFile(const QString& path);
 
 public slots:
     void Form_Load();
@@ -85,12 +92,19 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class KeyPreview;
+    class FileDropFilter;
     class RunAdapter;
     static constexpr int kReportedCheckRole = Qt::UserRole + 1;   // lstInIni's last reported check state
 
+    void openSource(const std::function<std::optional<QString>()>& choose);
+    void installFileDrop();
+    bool acceptsFileDrop(const QDropEvent& event) const;
     void buildControls();
     void buildMenu();
     void chainTabOrder();

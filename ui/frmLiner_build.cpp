@@ -113,6 +113,7 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     layout()->setSizeConstraint(QLayout::SetFixedSize);   // the user cannot resize the window
     chainTabOrder();
     wireEvents();
+    installFileDrop();
 
     runWindow_ = makeRunWindow();
     run_ = std::make_unique<TransformationRun>(*runWindow_, pacing_);

@@ -11,6 +11,7 @@
 #include "files/replacesource.h"
 #include "files/resultpath.h"
 #include "ui/platform.h"
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -41,6 +42,18 @@ QString literalTitle(const QString& text)
 
 void frmLiner::cmdOpen_Click()
 {
+    openSource([this] { return platform_.chooseFileToOpen(this, cldFileName.DialogTitle, qtFilter(cldFileName.Filter)); });
+}
+
+void frmLiner::openFile(const QString& path)
+{
+    // A dialog gives a whole path; so does a drop or a command line, whatever folder we started in.
+    const QString chosen = QFileInfo(path).absoluteFilePath();
+    openSource([&chosen] { return std::optional<QString>(chosen); });
+}
+
+void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
+{
     resumeStep([] { CloseAllFiles(); });   // a failed flush must not keep the user from opening
     NewFileName.clear();
     vsOutFileReadPos->setEnabled(false);
@@ -48,8 +61,7 @@ void frmLiner::cmdOpen_Click()
 
     // Resume mode from here on: a failing step is skipped, the next one runs.
     frmAll->setVisible(false);
-    if (const std::optional<QString> chosen =
-            platform_.chooseFileToOpen(this, cldFileName.DialogTitle, qtFilter(cldFileName.Filter)))
+    if (const std::optional<QString> chosen = choose())
         cldFileName.FileName = *chosen;
     NewFileName = resultPathFor(cldFileName.FileName);   // "" for a path of fewer than three characters
     setWindowTitle(literalTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName));

@@ -1,0 +1,46 @@
+#include "cli/consolewindow.h"
+#include "cli/interrupt.h"
+#include "core/failure.h"
+
+namespace linotvor::cli {
+namespace {
+
+QString fromUtf8(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace
+
+ConsoleWindow::ConsoleWindow(const RunRequest& request, std::string source, std::string result, ProgressBar& progress)
+    : request_(request), source_(std::move(source)), result_(std::move(result)), progress_(progress)
+{
+}
+
+QString ConsoleWindow::operationsDone() const
+{
+    QString count = count_;
+    count.chop(QStringLiteral(" раз").size());
+    return count.trimmed();
+}
+
+void ConsoleWindow::YieldToEvents()
+{
+    if (interrupted())
+        throw Failure("interrupted");
+    progress_.update(percent_, count_);
+}
+
+void ConsoleWindow::setCaption(RunLabel label, std::string_view utf8)
+{
+    (label == RunLabel::lblOst ? percent_ : count_) = fromUtf8(utf8);
+    if (label == RunLabel::lblOst && utf8 == "100%")
+        progress_.update(percent_, count_, true);
+}
+
+void ConsoleWindow::ShowMessage(std::string_view utf8, MessageIcon, std::string_view)
+{
+    failure_ = fromUtf8(utf8);
+}
+
+} // namespace linotvor::cli

@@ -1,0 +1,243 @@
+// The command line's options: what each one sets, in the code page asked for, and what is refused
+// before anything runs.
+#include "cli/locale.h"
+#include "cli/options.h"
+#include <QStringEncoder>
+#include <QTest>
+
+using namespace linotvor;
+using namespace linotvor::cli;
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+
+QList<QByteArray> words(const char* line)
+{
+    QList<QByteArray> arguments;
+    for (const QByteArray& word : QByteArray(line).split(' '))
+        if (!word.isEmpty())
+            arguments.append(word);
+    return arguments;
+}
+
+ParsedCommandLine parseUtf8(const QList<QByteArray>& arguments)
+{
+    return parseCommandLine(arguments, [](const QByteArray& bytes) { return fromLocale(bytes, "UTF-8"); });
+}
+
+QByteArray bytesIn(const char* codePage, const QString& text)
+{
+    QStringEncoder encoder(codePage);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsOfEachOperation();
+    void searchWindowAsTheWindowSetsIt_data();
+    void searchWindowAsTheWindowSetsIt();
+    void textsInTheChosenCodePage_data();
+    void textsInTheChosenCodePage();
+    void usageErrors_data();
+    void usageErrors();
+    void helpWins();
+    void whichArgumentsAskForTheCommandLine_data();
+    void whichArgumentsAskForTheCommandLine();
+    void localeBytesAreRead_data();
+    void localeBytesAreRead();
+};
+
+void OptionsTest::settingsOfEachOperation()
+{
+    const ParsedCommandLine replace = parseUtf8(words("-o replace -s / -r ( --replace ) -r ( -i a.txt b.txt"));
+    QCOMPARE(replace.kind, ParsedCommandLine::Kind::Run);
+    QCOMPARE(replace.request.operationType, int(opReplace));
+    QCOMPARE(replace.request.settings.searchText, std::string("/"));
+    QCOMPARE(replace.request.settings.replacements, (std::vector<std::string>{"(", ")", "("}));
+    QVERIFY(replace.request.settings.ignoreCase);
+    QCOMPARE(replace.request.files, (QList<QByteArray>{"a.txt", "b.txt"}));
+    QVERIFY(!replace.request.renameSources);
+
+    const ParsedCommandLine append = parseUtf8(words("--operation=append --append=;; --cut 7 --rename -- -a.txt"));
+    QCOMPARE(append.kind, ParsedCommandLine::Kind::Run);
+    QCOMPARE(append.request.operationType, int(opAppend));
+    QCOMPARE(append.request.settings.appendText, std::string(";;"));
+    QVERIFY(append.request.settings.cutEnabled);
+    QCOMPARE(append.request.settings.cutLength, std::string("7"));
+    QVERIFY(append.request.renameSources);
+    QCOMPARE(append.request.files, QList<QByteArray>{"-a.txt"});   // after "--" a name, not an option
+
+    // A value is the next argument whatever it looks like: texts may begin with "-".
+    const ParsedCommandLine dash = parseUtf8({"-o", "cut-to-end", "-s", "--", "-"});
+    QCOMPARE(dash.kind, ParsedCommandLine::Kind::Run);
+    QCOMPARE(dash.request.settings.searchText, std::string("--"));
+    QCOMPARE(dash.request.files, QList<QByteArray>{"-"});
+
+    for (const char* line : {"-o delete-containing -s x f", "-o delete-empty f"}) {
+        const ParsedCommandLine parsed = parseUtf8(words(line));
+        QCOMPARE(parsed.kind, ParsedCommandLine::Kind::Run);
+        QVERIFY(!parsed.request.settings.cutEnabled);
+        QCOMPARE(parsed.request.codePage, CodePage::Windows1251);
+    }
+}
+
+void OptionsTest::searchWindowAsTheWindowSetsIt_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<float>("firstSim");
+    QTest::addColumn<float>("lenLine");
+    QTest::newRow("none: the whole line") << QByteArray("") << 1.0f << 65535.0f;
+    QTest::newRow("start alone: to the last column") << QByteArray("--from 5") << 5.0f << 65530.0f;
+    QTest::newRow("width alone") << QByteArray("--width 3") << 1.0f << 3.0f;
+    QTest::newRow("both") << QByteArray("--from 2 --width 4") << 2.0f << 4.0f;
+    QTest::newRow("widest after a start") << QByteArray("--from 65534 --width 1") << 65534.0f << 1.0f;
+}
+
+void OptionsTest::searchWindowAsTheWindowSetsIt()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(float, firstSim);
+    QFETCH(float, lenLine);
+    const ParsedCommandLine parsed = parseUtf8(words("-o delete-containing -s x f ") + words(options.constData()));
+    QCOMPARE(parsed.kind, ParsedCommandLine::Kind::Run);
+    QCOMPARE(parsed.request.settings.FirstSim, firstSim);
+    QCOMPARE(parsed.request.settings.LenLine, lenLine);
+}
+
+void OptionsTest::textsInTheChosenCodePage_data()
+{
+    QTest::addColumn<QByteArray>("codePageOption");
+    QTest::addColumn<QByteArray>("converter");
+    QTest::newRow("default") << QByteArray() << QByteArray("windows-1251");
+    QTest::newRow("windows-1251") << QByteArray("--codepage=cp1251") << QByteArray("windows-1251");
+    QTest::newRow("utf-8") << QByteArray("--codepage=UTF-8") << QByteArray("UTF-8");
+    QTest::newRow("koi8-r") << QByteArray("--codepage=koi8-r") << QByteArray("KOI8-R");
+    QTest::newRow("ibm866") << QByteArray("--codepage=cp866") << QByteArray("IBM866");
+}
+
+void OptionsTest::textsInTheChosenCodePage()
+{
+    QFETCH(QByteArray, codePageOption);
+    QFETCH(QByteArray, converter);
+    const QString search = QStringLiteral("Ёжик 1");
+    const QString replacement = QStringLiteral("ёлка");
+    QList<QByteArray> arguments{"-o", "replace", "-s", search.toUtf8(), "-r", replacement.toUtf8(), "f"};
+    if (!codePageOption.isEmpty())
+        arguments.prepend(codePageOption);
+    const ParsedCommandLine parsed = parseUtf8(arguments);
+    QCOMPARE(parsed.kind, ParsedCommandLine::Kind::Run);
+    QCOMPARE(QByteArray::fromStdString(parsed.request.settings.searchText), bytesIn(converter, search));
+    QCOMPARE(QByteArray::fromStdString(parsed.request.settings.replacements.at(0)), bytesIn(converter, replacement));
+    QCOMPARE(QLatin1String(converterName(parsed.request.codePage)), QLatin1String(converter));
+    QVERIFY(parsed.request.settings.searchText != search.toStdString() || converter == "UTF-8");
+}
+
+void OptionsTest::usageErrors_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QString>("saying");
+    auto row = [](const char* name, QList<QByteArray> arguments, const char* saying) {
+        QTest::newRow(name) << arguments << QString::fromUtf8(saying);
+    };
+    row("nothing", {}, "операция");
+    row("no operation", words("-s x f"), "--operation");
+    row("unknown operation", words("-o swap f"), "swap");
+    row("unknown option", words("-o delete-empty --fast f"), "--fast");
+    row("no file", words("-o delete-empty"), "файл");
+    row("value missing at the end", words("f -o"), "--operation");
+    row("a flag with a value", words("-o delete-empty --rename=yes f"), "--rename");
+    row("search twice", words("-o cut-to-end -s a -s b f"), "дважды");
+    row("replace without a list", words("-o replace -s x f"), "--replace");
+    row("replace without a search", words("-o replace -r y f"), "--search");
+    row("empty search text", {"-o", "delete-containing", "-s", "", "f"}, "--search");
+    row("empty append text", {"-o", "append", "-a", "", "f"}, "--append");
+    row("replacements for a deletion", words("-o delete-containing -s x -r y f"), "--replace");
+    row("search for appending", words("-o append -a x -s y f"), "--search");
+    row("columns for appending", words("-o append -a x --from 2 f"), "--from");
+    row("ignore case for empty lines", words("-o delete-empty -i f"), "--ignore-case");
+    row("cut for a replacement", words("-o replace -s x -r y --cut 3 f"), "--cut");
+    row("cut of zero", words("-o append -a x --cut 0 f"), "--cut");
+    row("cut not a number", words("-o append -a x --cut 5a f"), "--cut");
+    row("cut too long", words("-o append -a x --cut 65536 f"), "--cut");
+    row("start column 0", words("-o cut-to-end -s x --from 0 f"), "--from");
+    row("start column past the last", words("-o cut-to-end -s x --from 65535 f"), "--from");
+    row("width past the last column", words("-o cut-to-end -s x --from 10 --width 65526 f"), "--width");
+    row("fractional width", words("-o cut-to-end -s x --width 2.5 f"), "--width");
+    row("unknown code page", words("-o delete-empty --codepage latin1 f"), "latin1");
+    row("only CR LF line ends so far", words("-o delete-empty --line-ends lf f"), "lf");
+    row("standard streams with a file", words("-o delete-empty - f"), "-");
+    row("standard streams renamed", words("-o delete-empty --rename -"), "--rename");
+    row("a character Windows-1251 lacks", {"-o", "cut-to-end", "-s", "漢", "f"}, "windows-1251");
+    row("a character KOI8-R lacks", {"--codepage", "koi8-r", "-o", "append", "-a", "€", "f"}, "KOI8-R");
+    row("bytes the locale cannot read", {"-o", "cut-to-end", "-s", "\xff\xfe", "f"}, "--search");
+    row("case for Cyrillic in KOI8-R", words("--codepage koi8-r -o cut-to-end -s x -i f"), "--ignore-case");
+    row("columns in UTF-8", words("--codepage utf-8 -o cut-to-end -s x --width 3 f"), "utf-8");
+}
+
+void OptionsTest::usageErrors()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QString, saying);
+    const ParsedCommandLine parsed = parseUtf8(arguments);
+    QCOMPARE(parsed.kind, ParsedCommandLine::Kind::UsageError);
+    QVERIFY2(parsed.error.contains(saying), qPrintable(parsed.error));
+}
+
+void OptionsTest::helpWins()
+{
+    QCOMPARE(parseUtf8(words("--help")).kind, ParsedCommandLine::Kind::Help);
+    QCOMPARE(parseUtf8(words("-o bogus -h")).kind, ParsedCommandLine::Kind::Help);
+    const QString help = helpText();
+    for (const char* option : {"--operation", "--search", "--replace", "--append", "--cut", "--from", "--width",
+                               "--ignore-case", "--codepage", "--line-ends", "--rename", "--help"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+void OptionsTest::whichArgumentsAskForTheCommandLine_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("none: the window") << QList<QByteArray>{} << false;
+    QTest::newRow("a file: the window opens it") << QList<QByteArray>{"a.txt"} << false;
+    QTest::newRow("Qt's own options") << QList<QByteArray>{"-platform", "offscreen", "-style", "fusion", "a.txt"} << false;
+    QTest::newRow("help") << QList<QByteArray>{"--help"} << true;
+    QTest::newRow("short help") << QList<QByteArray>{"-h"} << true;
+    QTest::newRow("an option after the file") << QList<QByteArray>{"a.txt", "--operation=append"} << true;
+    QTest::newRow("short operation") << QList<QByteArray>{"-o", "delete-empty", "a.txt"} << true;
+    QTest::newRow("standard streams") << QList<QByteArray>{"-"} << true;
+}
+
+void OptionsTest::whichArgumentsAskForTheCommandLine()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(bool, commandLine);
+    QCOMPARE(asksForCommandLine(arguments), commandLine);
+}
+
+void OptionsTest::localeBytesAreRead_data()
+{
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QByteArray>("converter");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-8");
+    QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << QByteArray("KOI8-R");
+    QTest::newRow("CP1251") << QByteArray("CP1251") << QByteArray("windows-1251");
+    QTest::newRow("the C locale: as UTF-8") << QByteArray("ANSI_X3.4-1968") << QByteArray("UTF-8");
+}
+
+void OptionsTest::localeBytesAreRead()
+{
+    QFETCH(QByteArray, codeset);
+    QFETCH(QByteArray, converter);
+    const QString text = QStringLiteral("Привет, мир");
+    const QByteArray bytes = bytesIn(converter, text);
+    QCOMPARE(fromLocale(bytes, codeset), std::optional<QString>(text));
+    QCOMPARE(toLocale(text, codeset), bytes);
+}
+
+QTEST_GUILESS_MAIN(OptionsTest)
+#include "test_options.moc"
