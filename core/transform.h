@@ -38,5 +38,3 @@ struct LineResult {
 LineResult TransformLine(int operationType, std::string_view line, const LineSettings& settings);
 
 } // namespace linotvor
-
-#include "core/linetransformer.h"

@@ -2,7 +2,7 @@
 // The main window. One class, because the handlers share the window's variables; one file per
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
 // frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help.
-#include "core/run.h"
+#include "core/pacing.h"
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -34,6 +34,8 @@ namespace linotvor {
 
 class BannerClock;
 class Platform;
+class RunWindow;
+class TransformationRun;
 
 // The invisible file-open control: its FileName is the source path and survives a cancel.
 struct FileOpenDialog {
@@ -48,7 +50,6 @@ public:
     explicit frmLiner(Platform& platform, RunPacing pacing = RunPacing::interactive());
     ~frmLiner() override;
 
-    Platform& platform() const { return platform_; }
     // The clock that paces the About window's banner; tests drive one of their own.
     void setBannerClock(BannerClock& clock) { bannerClock_ = &clock; }
 
