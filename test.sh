@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLINOTVOR_TESTS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLINOTVOR_TESTS=ON -DLINOTVOR_WERROR=ON >/dev/null
 build() { # quiet on success, the whole log on failure
   if ! cmake --build "$1" -j"$jobs" >"$1/build.log" 2>&1; then cat "$1/build.log"; exit 1; fi
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Numbers read from and shown as texts.
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,8 +25,9 @@ std::string NumberToText(Whole x) { return NumberToText(static_cast<std::int64_t
 // No leading blank: "0", "1".
 std::string IntegerToText(std::int64_t n);
 
-// Nearest whole number, halves to even; fails when the result lies outside Whole.
-template <class Whole = std::int64_t>
+// Nearest whole number, halves to even; fails when the result lies outside Whole. Signed types
+// only: the range check takes the largest value as one less than minus the smallest.
+template <std::signed_integral Whole = std::int64_t>
 Whole RoundToWhole(double x);
 // Drops the fraction toward zero.
 double TruncateToWhole(double x) noexcept;

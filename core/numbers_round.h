@@ -1,11 +1,12 @@
 #pragma once
 #include "core/failure.h"
 #include <cmath>
+#include <concepts>
 #include <limits>
 
 namespace linotvor {
 
-template <class Whole>
+template <std::signed_integral Whole>
 Whole RoundToWhole(double x)
 {
     const double rounded = std::nearbyint(x); // the default rounding mode rounds halves to even

@@ -2,6 +2,7 @@
 #include "core/channels.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
+#include "core/linetransformer.h"
 #include "core/numbers.h"
 #include "core/resultfile.h"
 #include <algorithm>

@@ -40,5 +40,3 @@ struct LineResult {
 LineResult TransformLine(int operationType, std::string_view line, const LineSettings& settings);
 
 } // namespace linotvor
-
-#include "core/linetransformer.h"

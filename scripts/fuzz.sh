@@ -15,6 +15,7 @@ mkdir -p "$out/artifacts"
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B "$out" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINOTVOR_UI=OFF -DLINOTVOR_TESTS=ON -DLINOTVOR_FUZZ=ON \
+  -DLINOTVOR_WERROR=ON \
   "-DCMAKE_CXX_FLAGS=$sanitizers" >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
 
 targets=()

@@ -8,7 +8,7 @@ mkdir -p "$out"
 jobs=$(nproc)
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINOTVOR_TESTS=ON \
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINOTVOR_TESTS=ON -DLINOTVOR_WERROR=ON \
   "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
   >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
 if ! cmake --build "$out" -j"$jobs" >"$out/build.log" 2>&1; then cat "$out/build.log"; exit 1; fi

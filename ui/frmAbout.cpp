@@ -1,7 +1,6 @@
 #include "ui/frmAbout.h"
 #include "ui/accessibility.h"
 #include "ui/bannerclock.h"
-#include "ui/resources.h"
 #include "ui/twips.h"
 #include <QCloseEvent>
 #include <QLabel>
@@ -46,7 +45,6 @@ frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       owner_(owner), ownerFocus_(owner.focusWidget()), clock_(clock)
 {
-    initResources();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе \"Линотвор\""));
     setFixedSize(twipsRect(0, 0, 7170, 2595).size());

@@ -3,7 +3,7 @@
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
 // frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help,
 // frmLiner_text (the code page and line ends).
-#include "core/run.h"
+#include "core/pacing.h"
 #include "files/textchoice.h"
 #include "files/textguess.h"
 #include <QMainWindow>
@@ -38,6 +38,8 @@ namespace linotvor {
 
 class BannerClock;
 class Platform;
+class RunWindow;
+class TransformationRun;
 
 // The invisible file-open control: its FileName is the source path and survives a cancel.
 struct FileOpenDialog {
@@ -52,7 +54,6 @@ public:
     explicit frmLiner(Platform& platform, RunPacing pacing = RunPacing::interactive());
     ~frmLiner() override;
 
-    Platform& platform() const { return platform_; }
     // The clock that paces the About window's banner; tests drive one of their own.
     void setBannerClock(BannerClock& clock) { bannerClock_ = &clock; }
 

@@ -5,7 +5,6 @@
 #include "ui/accessibility.h"
 #include "ui/codepagevalidator.h"
 #include "ui/platform.h"
-#include "ui/resources.h"
 #include "ui/twips.h"
 #include "ui/wrappingcaptions.h"
 #include <QAction>
@@ -97,7 +96,6 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       platform_(platform), textChoice_(rememberedTextChoice()), pacing_(pacing)
 {
-    initResources();
     setObjectName(QStringLiteral("frmLiner"));
     setWindowTitle(QStringLiteral("Линотвор"));
     QIcon icon(QStringLiteral(":/pictures/linotvor32.png"));

@@ -1,6 +1,7 @@
 // The window's own events: the key preview (Esc), character keys and focus changes of the
 // controls that have handlers for them, and closing.
 #include "ui/frmLiner.h"
+#include "core/run.h"
 #include "ui/codec.h"
 #include "ui/platform.h"
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "core/filesystem.h"
 #include "core/numbers.h"
+#include "core/run.h"
 #include "files/linecount.h"
 #include "files/nativepath.h"
 #include "files/replacesource.h"

@@ -5,6 +5,7 @@
 #include "files/nativepath.h"
 #include "files/replacesource.h"
 #include "core/filesystem.h"
+#include "core/run.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <initializer_list>
 
 namespace linotvor {
 namespace {
@@ -26,12 +26,6 @@ bool found(const QString& path)
     bool there = false;
     resumeStep([&] { there = !FindFile(nativePath(path)).empty(); });
     return there;
-}
-
-void setShown(bool visible, std::initializer_list<QWidget*> controls)
-{
-    for (QWidget* control : controls)
-        control->setVisible(visible);
 }
 
 } // namespace
@@ -56,35 +50,40 @@ void frmLiner::Timer1_Timer()
     bool start = false;
     switch (cboType->currentIndex()) {
     case 0:   // search and replace
-        setShown(false, {frmIn1});
-        setShown(true, {frmIn, frmOut});
+        frmIn1->hide();
+        frmIn->show();
+        frmOut->show();
         start = searchText && cboOutParam->count() > 0;
         break;
     case 1:   // delete the lines that hold the text: no replacements
-        setShown(false, {frmIn1});
-        setShown(true, {frmIn});
-        setShown(false, {frmOut});
+        frmIn1->hide();
+        frmIn->show();
+        frmOut->hide();
         cboOutParam->clear();
         start = searchText;
         break;
     case 2:   // delete empty lines
-        setShown(false, {frmIn1, frmIn, frmOut});
+        frmIn1->hide();
+        frmIn->hide();
+        frmOut->hide();
         start = true;
         break;
     case 3:   // append: its panel lies over frmIn, which keeps what the last type left
-        setShown(true, {frmIn1});
-        setShown(false, {frmOut});
+        frmIn1->show();
+        frmOut->hide();
         txtSmooth->setVisible(chkCut->isChecked());
         start = !cboInParam1->text().isEmpty();
         break;
     case 4:   // delete to the end of the line
-        setShown(false, {frmIn1});
-        setShown(true, {frmIn});
-        setShown(false, {frmOut});
+        frmIn1->hide();
+        frmIn->show();
+        frmOut->hide();
         start = searchText;
         break;
     default:  // none chosen
-        setShown(false, {frmIn, frmIn1, frmOut});
+        frmIn->hide();
+        frmIn1->hide();
+        frmOut->hide();
         break;
     }
     cmdStart->setEnabled(start);

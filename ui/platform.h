@@ -2,7 +2,7 @@
 // The desktop services the window's handlers call: modal boxes, the beep, the file chooser, the
 // event-loop yield and the end of the program. The program uses the real Qt ones; tests script them.
 #include "core/events.h"
-#include "core/run.h"
+#include "core/runwindow.h"
 #include <QString>
 #include <optional>
 

@@ -133,6 +133,12 @@ TEST(Numbers, RoundToWholeRoundsHalvesToEvenAndFailsOutsideItsType)
     EXPECT_THROW(RoundToWhole(std::numeric_limits<double>::infinity()), Failure);
 }
 
+// An unsigned type would fail the range check for every value: it must not compile at all.
+template <class Whole>
+concept Roundable = requires(double x) { RoundToWhole<Whole>(x); };
+static_assert(Roundable<std::int16_t> && Roundable<std::int32_t> && Roundable<std::int64_t>);
+static_assert(!Roundable<std::uint32_t> && !Roundable<std::uint64_t> && !Roundable<double>);
+
 TEST(Numbers, TruncateToWholeDropsTheFractionTowardZero)
 {
     EXPECT_EQ(TruncateToWhole(42.6), 42);

@@ -1,4 +1,5 @@
 #include "core/failure.h"
+#include "core/linetransformer.h"
 #include "core/transform.h"
 #include <gtest/gtest.h>
 #include <optional>

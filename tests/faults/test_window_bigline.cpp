@@ -3,6 +3,7 @@
 // line's size or give up through their failure paths; the window never crashes or runs out of
 // memory, and a run from it still writes the whole line.
 #include "bigfiles.h"
+#include "core/transform.h"
 #include "scratch.h"
 #include "windowchild.h"
 #include "kit/fixture.h"

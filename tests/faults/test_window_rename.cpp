@@ -3,6 +3,7 @@
 // result on different file systems, either file changed after the run, a result no run of this
 // window made. Nothing is lost, and the user is told clearly. Also what Rename keeps of the source
 // (owner, group, mode), short file names, and sources that are no regular files.
+#include "core/transform.h"
 #include "privileges.h"
 #include "scratch.h"
 #include "windowscenario.h"
