@@ -88,11 +88,30 @@ bool matchesUtf8At(std::string_view s, std::size_t at, std::string_view t, const
     return true;
 }
 
+// The character of `size` bytes at p as one number, folded.
+inline std::uint32_t foldedCharacter(const char* p, std::size_t size, const CaseFold& fold) noexcept
+{
+    if (size == 1)
+        return fold.bytes[static_cast<unsigned char>(*p)];
+    if (size == 2)
+        return foldTwoBytes(fold, p);
+    std::uint32_t bytes = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        bytes = bytes << 8 | static_cast<unsigned char>(p[i]);
+    return bytes;
+}
+
+// Only where a character like t's first stands is the rest compared.
 std::size_t findUtf8(std::string_view s, std::string_view t, const CaseFold& fold) noexcept
 {
-    for (std::size_t at = 0; at + t.size() <= s.size(); at += utf8CharacterSize(s, at))
-        if (matchesUtf8At(s, at, t, fold))
+    const std::size_t firstSize = utf8CharacterSize(t, 0);
+    const std::uint32_t first = foldedCharacter(t.data(), firstSize, fold);
+    for (std::size_t at = 0; at + t.size() <= s.size();) {
+        const std::size_t size = utf8CharacterSize(s, at);
+        if (size == firstSize && foldedCharacter(s.data() + at, size, fold) == first && matchesUtf8At(s, at, t, fold))
             return at;
+        at += size;
+    }
     return npos;
 }
 

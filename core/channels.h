@@ -128,7 +128,12 @@ inline void WriteLine(int channel, std::string_view text, std::string_view more,
     out += text.size();
     channeldetail::copyBytes(out, more);
     out += more.size();
-    channeldetail::copyBytes(out, end);
+    if (end.size() == 2) { // the ends are short: two stores cost less than a call of memcpy
+        out[0] = end[0];
+        out[1] = end[1];
+    } else {
+        channeldetail::copyBytes(out, end);
+    }
     c.end += text.size() + more.size() + end.size();
 }
 

@@ -4,35 +4,6 @@
 
 namespace linotvor {
 
-namespace {
-
-bool continues(std::string_view s, std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) noexcept
-{
-    if (at >= s.size())
-        return false;
-    const auto c = static_cast<unsigned char>(s[at]);
-    return c >= low && c <= high;
-}
-
-} // namespace
-
-std::size_t utf8CharacterSize(std::string_view s, std::size_t at) noexcept
-{
-    const auto c = static_cast<unsigned char>(s[at]);
-    if (c < 0xC2 || c > 0xF4)
-        return 1; // ASCII, a continuation byte alone, or a byte no sequence begins with
-    if (c <= 0xDF)
-        return continues(s, at + 1) ? 2 : 1;
-    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
-    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-    if (!continues(s, at + 1, low, high) || !continues(s, at + 2))
-        return 1;
-    if (c <= 0xEF)
-        return 3;
-    return continues(s, at + 3) ? 4 : 1;
-}
-
 bool isValidUtf8(std::string_view s) noexcept
 {
     for (std::size_t at = 0; at < s.size();) {
@@ -49,16 +20,27 @@ bool isValidUtf8(std::string_view s) noexcept
     return true;
 }
 
-std::size_t advanceCharacters(std::string_view s, std::size_t from, std::int64_t count, Characters characters) noexcept
+std::size_t advanceCounting(std::string_view s, std::size_t from, std::int64_t count, Characters characters,
+                            std::int64_t& passed) noexcept
 {
+    passed = 0;
     if (count <= 0)
         return std::min(from, s.size());
-    if (characters == Characters::SingleByte)
-        return static_cast<std::size_t>(std::min<std::uint64_t>(from + static_cast<std::uint64_t>(count), s.size()));
+    if (characters == Characters::SingleByte) {
+        const std::size_t to = static_cast<std::size_t>(std::min<std::uint64_t>(from + static_cast<std::uint64_t>(count), s.size()));
+        passed = static_cast<std::int64_t>(to - std::min(from, to));
+        return to;
+    }
     std::size_t at = from;
-    for (; at < s.size() && count > 0; --count)
+    for (; at < s.size() && passed < count; ++passed)
         at += static_cast<unsigned char>(s[at]) < 0x80 ? 1 : utf8CharacterSize(s, at);
     return std::min(at, s.size());
+}
+
+std::size_t advanceCharacters(std::string_view s, std::size_t from, std::int64_t count, Characters characters) noexcept
+{
+    std::int64_t passed = 0;
+    return advanceCounting(s, from, count, characters, passed);
 }
 
 std::int64_t characterCount(std::string_view s, Characters characters) noexcept

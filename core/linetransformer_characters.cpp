@@ -51,10 +51,11 @@ LineTransformer::Piece LineTransformer::inCharacters(std::string_view line, std:
     const std::string_view S = settings_.searchText;
     switch (operationType_) {
     case opAppend: { // as many characters of the line and then of the append text as the cut leaves
-        const std::size_t inLine = advanceCharacters(line, 0, static_cast<std::int64_t>(cutLength_), utf8);
+        std::int64_t counted = 0;
+        const std::size_t inLine = advanceCounting(line, 0, static_cast<std::int64_t>(cutLength_), utf8, counted);
         if (inLine < line.size())
             return {true, 1, line.substr(0, inLine), {}};
-        const std::int64_t rest = static_cast<std::int64_t>(cutLength_) - characterCount(line, utf8);
+        const std::int64_t rest = static_cast<std::int64_t>(cutLength_) - counted;
         const std::string_view append = settings_.appendText;
         return {true, 1, line, append.substr(0, advanceCharacters(append, 0, rest, utf8))};
     }
