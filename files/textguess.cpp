@@ -1,13 +1,18 @@
 #include "files/textguess.h"
 #include "core/characters.h"
-#include <QFile>
+#include "files/nativepath.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace linotvor {
 
 namespace {
 
 // Enough for hundreds of lines, read in one call before the line count reads the whole file.
-constexpr qint64 kSampleBytes = qint64{64} << 10;
+constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
 
 // The sample's end may cut the last character: its first bytes are all there is of it.
 std::string_view withoutCutCharacter(std::string_view sample)
@@ -39,11 +44,26 @@ TextGuess guessText(std::string_view sample)
 
 TextGuess guessFileText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Without blocking, and only a regular file: a FIFO would wait for a writer, a device never end.
+    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    const QByteArray sample = file.read(kSampleBytes);
-    return guessText(std::string_view(sample.constData(), static_cast<std::size_t>(sample.size())));
+    struct stat status {};
+    std::string sample;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        sample.resize(kSampleBytes);
+        std::size_t got = 0;
+        while (got < sample.size()) {
+            const ssize_t n = ::read(fd, sample.data() + got, sample.size() - got);
+            if (n > 0)
+                got += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        sample.resize(got);
+    }
+    ::close(fd);
+    return guessText(sample);
 }
 
 } // namespace linotvor

@@ -13,7 +13,7 @@ struct TextGuess {
 
 // From the bytes alone. A sequence cut short by the end of the sample still counts as valid.
 TextGuess guessText(std::string_view sample);
-// From the first 64 KiB of the file; nothing suggested when it cannot be read.
+// From the first 64 KiB of the file; nothing suggested when it cannot be read or is no regular file.
 TextGuess guessFileText(const QString& path);
 
 } // namespace linotvor

@@ -5,6 +5,7 @@
 #include "files/textguess.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace linotvor;
@@ -69,6 +70,10 @@ TEST(TextGuess, TheSampleOfALargeFileMayEndInsideACharacter)
     file.close();
     EXPECT_TRUE(guessFileText(path).utf8);
     EXPECT_FALSE(guessFileText(dir.filePath(QStringLiteral("missing.txt"))).any());
+    // A FIFO is not read: no writer ever comes, and the open must not wait for one.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    EXPECT_FALSE(guessFileText(fifo).any());
 }
 
 } // namespace
