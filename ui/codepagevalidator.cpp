@@ -3,14 +3,14 @@
 
 namespace linotvor {
 
-CodePageValidator::CodePageValidator(std::function<CodePage()> codePage, std::function<void()> onRefused, QObject* parent)
-    : QValidator(parent), codePage_(std::move(codePage)), onRefused_(std::move(onRefused))
+CodePageValidator::CodePageValidator(CodePage codePage, std::function<void()> onRefused, QObject* parent)
+    : QValidator(parent), codePage_(codePage), onRefused_(std::move(onRefused))
 {
 }
 
 QValidator::State CodePageValidator::validate(QString& input, int&) const
 {
-    if (codec::canHold(codePage_(), input))
+    if (codec::canHold(codePage_, input))
         return Acceptable;
     if (onRefused_)
         onRefused_();

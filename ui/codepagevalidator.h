@@ -10,12 +10,13 @@ namespace linotvor {
 class CodePageValidator : public QValidator {
     Q_OBJECT
 public:
-    // `codePage` is asked on every check: the inputs follow the user's choice as it changes.
-    CodePageValidator(std::function<CodePage()> codePage, std::function<void()> onRefused, QObject* parent);
+    CodePageValidator(CodePage codePage, std::function<void()> onRefused, QObject* parent);
     State validate(QString& input, int& pos) const override;
+    // The inputs follow the user's choice as it changes.
+    void setCodePage(CodePage codePage) { codePage_ = codePage; }
 
 private:
-    std::function<CodePage()> codePage_;
+    CodePage codePage_;
     std::function<void()> onRefused_;
 };
 

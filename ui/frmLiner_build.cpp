@@ -126,7 +126,7 @@ void frmLiner::buildControls()
 {
     QWidget* client = centralWidget();
     const auto refuseWithBeep = [this] { platform_.Beep(); };
-    const auto codePage = [this] { return textChoice_.codePage; };
+    const CodePage codePage = textChoice_.codePage;
 
     cmdTxtView = button(client, "cmdTxtView", twipsRect(8010, 3330, 2355, 510),
                         QStringLiteral("Показать исходный файл"), QStringLiteral("Показать подопытный txt-файл"));

@@ -2,6 +2,7 @@
 // the hint, when an opened file looks otherwise, with the one action that switches to it.
 #include "ui/frmLiner.h"
 #include "ui/codec.h"
+#include "ui/codepagevalidator.h"
 #include "ui/platform.h"
 #include <QAction>
 #include <QActionGroup>
@@ -112,6 +113,8 @@ bool frmLiner::chooseText(const TextChoice& choice)
         }
     }
     textChoice_ = choice;
+    for (CodePageValidator* validator : findChildren<CodePageValidator*>())
+        validator->setCodePage(textChoice_.codePage);
     rememberTextChoice(textChoice_);
     showTextChoice();
     if (!cldFileName.FileName.isEmpty() && frmAll->isVisible())
