@@ -9,15 +9,21 @@ namespace {
 // still far wider than the box, so that a page of any file appears at once.
 constexpr std::size_t kShownLineBytes = std::size_t{16} << 10;
 
-std::string_view shown(std::string_view line)
+std::string_view shown(std::string_view line, Characters characters)
 {
-    return line.substr(0, kShownLineBytes);
+    if (line.size() <= kShownLineBytes)
+        return line;
+    std::size_t end = kShownLineBytes;
+    if (characters == Characters::Utf8) // back to where the character the cut falls in begins
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80; ++back)
+            --end;
+    return line.substr(0, end);
 }
 
 } // namespace
 
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show, LineEnds lineEnds)
+              const std::function<void(const std::string&)>& show, const TextConvention& convention)
 {
     constexpr int kLinesAfterFirst = 4;
     YieldPacer pacer(pump, pacing);
@@ -28,8 +34,8 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     // Up to the first line of the page: each read is followed by its yield.
     Text page;
     for (double line = 1; line <= firstLine; ++line) {
-        const std::string_view read = readLineViewIn(kReadChannel, lineEnds);
-        page.assign(shown(read));
+        const std::string_view read = readLineViewIn(kReadChannel, convention.lineEnds);
+        page.assign(shown(read, convention.characters));
         pacer.yield(read.size());
         if (AtEndOfFile(kReadChannel)) {
             show(page);
@@ -41,8 +47,8 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     // The rest of the page: each yield comes before its read.
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
-        const std::string_view next = readLineViewIn(kReadChannel, lineEnds);
-        page.append("\r\n").append(shown(next));
+        const std::string_view next = readLineViewIn(kReadChannel, convention.lineEnds);
+        page.append("\r\n").append(shown(next, convention.characters));
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;

@@ -13,8 +13,8 @@ namespace linotvor {
 // 16 KiB. `show` gets the page text, lines joined by CR LF, whenever it changes, so a read that
 // fails leaves on show what was read before it.
 // Yields once per line read. Leaves channel 1 open; fails where a channel service fails.
-// Lines are read as `lineEnds` says.
+// Lines are read as the convention says, and a long line is shown up to a whole character.
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show, LineEnds lineEnds = LineEnds::CrLf);
+              const std::function<void(const std::string&)>& show, const TextConvention& convention = {});
 
 } // namespace linotvor

@@ -28,7 +28,7 @@ void frmLiner::ShowPage()
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
             readPage(nativePath(ViewFileName), OutFileReadPos, platform_, pacing_,
-                     [this](const std::string& page) { showPageText(page); }, textChoice_.lineEnds);
+                     [this](const std::string& page) { showPageText(page); }, textChoice_.convention());
             CloseAllFiles();
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);

@@ -53,6 +53,7 @@ private slots:
     void aFileThatLooksOtherwiseIsHintedAndOneActionSwitches();
     void inputsFollowTheCodePage();
     void aRunReadsAndWritesInTheChosenConvention();
+    void aLongUtf8LineShowsOnlyWholeCharacters();
 };
 
 void TextMenuTest::standsBeforeHelpWithTheDefaultChecked()
@@ -185,6 +186,21 @@ void TextMenuTest::aRunReadsAndWritesInTheChosenConvention()
     QVERIFY(textMenu(window)->isEnabled());
     QCOMPARE(Folder::read(folder.path(QStringLiteral("run.ltv"))),
              encoded("UTF-8", QStringLiteral("Жук/\r\nЁж/ёж\nбез конца")));
+}
+
+void TextMenuTest::aLongUtf8LineShowsOnlyWholeCharacters()
+{
+    Folder folder;
+    // After one ASCII letter every two-byte letter ends at an odd byte: the preview's cut of a long
+    // line at an even count of bytes falls inside one.
+    const QString line = QStringLiteral("a") + QString(20000, QChar(0x436));
+    const QString path = folder.write(QStringLiteral("long.txt"), encoded("UTF-8", line + QStringLiteral("\n")));
+    Window window;
+    item(window, "mnuCodePage_UTF-8")->trigger();
+    QVERIFY(window.open(path));
+    const QString shown = window.preview();
+    QVERIFY(shown.size() > 1000 && shown.size() < line.size());
+    QCOMPARE(shown, line.left(shown.size()));   // no replacement character at the end
 }
 
 QTEST_MAIN(TextMenuTest)
