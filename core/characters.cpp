@@ -20,29 +20,6 @@ bool isValidUtf8(std::string_view s) noexcept
     return true;
 }
 
-std::size_t advanceCounting(std::string_view s, std::size_t from, std::int64_t count, Characters characters,
-                            std::int64_t& passed) noexcept
-{
-    passed = 0;
-    if (count <= 0)
-        return std::min(from, s.size());
-    if (characters == Characters::SingleByte) {
-        const std::size_t to = static_cast<std::size_t>(std::min<std::uint64_t>(from + static_cast<std::uint64_t>(count), s.size()));
-        passed = static_cast<std::int64_t>(to - std::min(from, to));
-        return to;
-    }
-    std::size_t at = from;
-    for (; at < s.size() && passed < count; ++passed)
-        at += static_cast<unsigned char>(s[at]) < 0x80 ? 1 : utf8CharacterSize(s, at);
-    return std::min(at, s.size());
-}
-
-std::size_t advanceCharacters(std::string_view s, std::size_t from, std::int64_t count, Characters characters) noexcept
-{
-    std::int64_t passed = 0;
-    return advanceCounting(s, from, count, characters, passed);
-}
-
 std::int64_t characterCount(std::string_view s, Characters characters) noexcept
 {
     if (characters == Characters::SingleByte)

@@ -4,6 +4,7 @@
 // valid sequence is one of its own, so an invalid byte is carried through as it is.
 #include "core/convention.h"
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -34,13 +35,41 @@ inline std::size_t utf8CharacterSize(std::string_view s, std::size_t at) noexcep
     return continues(at + 3) ? 4 : 1;
 }
 
-// Where the character `count` characters after the one beginning at byte `from` begins; s.size()
-// when the text ends first.
-std::size_t advanceCharacters(std::string_view s, std::size_t from, std::int64_t count, Characters characters) noexcept;
 
-// As advanceCharacters, also giving how many characters it went past.
-std::size_t advanceCounting(std::string_view s, std::size_t from, std::int64_t count, Characters characters,
-                            std::int64_t& passed) noexcept;
+// Where the character `count` characters after the one beginning at byte `from` begins; s.size()
+// when the text ends first. `passed` gets how many characters it went past. Inline, as the
+// character's size: a search window is found this way on every line.
+inline std::size_t advanceCounting(std::string_view s, std::size_t from, std::int64_t count, Characters characters,
+                                   std::int64_t& passed) noexcept
+{
+    passed = 0;
+    if (count <= 0 || from >= s.size())
+        return std::min(from, s.size());
+    if (characters == Characters::SingleByte) {
+        const std::size_t left = s.size() - from;
+        const std::size_t step = static_cast<std::uint64_t>(count) < left ? static_cast<std::size_t>(count) : left;
+        passed = static_cast<std::int64_t>(step);
+        return from + step;
+    }
+    std::size_t at = from;
+    for (; at < s.size() && passed < count; ++passed) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c >= 0xE0) {
+            at += utf8CharacterSize(s, at);
+            continue;
+        }
+        // ASCII and two-byte letters mix within a word's reach: without a branch between them.
+        const auto next = static_cast<unsigned char>(at + 1 < s.size() ? s[at + 1] : 0);
+        at += 1 + static_cast<std::size_t>((static_cast<unsigned>(c - 0xC2) <= 0xDF - 0xC2) & ((next & 0xC0) == 0x80));
+    }
+    return at;
+}
+
+inline std::size_t advanceCharacters(std::string_view s, std::size_t from, std::int64_t count, Characters characters) noexcept
+{
+    std::int64_t passed = 0;
+    return advanceCounting(s, from, count, characters, passed);
+}
 
 std::int64_t characterCount(std::string_view s, Characters characters) noexcept;
 
