@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 namespace linotvor {
 namespace {
@@ -43,7 +44,7 @@ void setTextColour(QWidget& widget, const QColor& colour)
 } // namespace
 
 frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(&owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       owner_(owner), ownerFocus_(owner.focusWidget()), clock_(clock)
 {
     initResources();
@@ -109,8 +110,12 @@ void frmAbout::showOverOwner()
     QRect place(QPoint(), size());
     place.moveCenter(owner_.geometry().center());
     setGeometry(place);
+    // A window of the main window's, so transient for it: the window manager keeps it in front.
+    // The main window is disabled meanwhile; this window, though its child, stays enabled.
+    setEnabled(true);
     show();
-    activateWindow();
+    // Not activateWindow(): a window transient for the active one counts as active already.
+    windowHandle()->requestActivate();
     Text1->setFocus();
 }
 

@@ -68,9 +68,9 @@ void frmLiner::Timer1_Timer()
         setShown(false, {frmIn1, frmIn, frmOut});
         start = true;
         break;
-    case 3:   // append: its panel lies over frmIn, which keeps what the last type left
+    case 3:   // append: its panel lies over frmIn, hidden so that Tab cannot reach the search box
         setShown(true, {frmIn1});
-        setShown(false, {frmOut});
+        setShown(false, {frmIn, frmOut});
         txtSmooth->setVisible(chkCut->isChecked());
         start = !cboInParam1->text().isEmpty();
         break;

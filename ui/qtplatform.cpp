@@ -2,6 +2,7 @@
 #include "core/channels.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <cstdio>
@@ -21,6 +22,19 @@ QString titleOrProgram(const QString& title)
     return title.isEmpty() ? QString::fromUtf8(kProgramTitle) : title;
 }
 
+// A box as wide as its title needs, the title bar's buttons included: the window manager cuts a
+// title that is wider than the box. Its title face is not known here; a bold, larger cut of the
+// box's own face is wider than the usual ones.
+int roomForTitle(const QWidget& box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const QFontMetrics metrics(titleFont);
+    constexpr int kTitleButtons = 4;   // icon, minimise, maximise, close: whichever the manager shows
+    return metrics.horizontalAdvance(box.windowTitle()) + kTitleButtons * (metrics.height() + 8);
+}
+
 } // namespace
 
 void QtPlatform::YieldToEvents()
@@ -38,10 +52,13 @@ void QtPlatform::ShowMessage(const QString& text, MessageIcon icon, const QStrin
 
 QString QtPlatform::AskText(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool accepted = false;
-    const QString answer = QInputDialog::getText(QApplication::activeWindow(), titleOrProgram(title),
-                                                 withLineBreaks(prompt), QLineEdit::Normal, defaultText, &accepted);
-    return accepted ? answer : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titleOrProgram(title));
+    dialog.setLabelText(withLineBreaks(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultText);
+    dialog.setMinimumWidth(roomForTitle(dialog));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void QtPlatform::Beep()

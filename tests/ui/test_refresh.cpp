@@ -103,8 +103,7 @@ void TestRefresh::panelsAndStartByType()
     r.tick();
 
     QTEST(r.shown("frmIn1"), "in1");
-    if (type != 3)   // the append panel lies in front of frmIn, which keeps what the last type left
-        QTEST(r.shown("frmIn"), "in");
+    QTEST(r.shown("frmIn"), "in");
     QTEST(r.shown("frmOut"), "out");
     QTEST(r.enabled("cmdStart"), "start");
     QTEST(r.replacements()->count(), "entriesLeft");
