@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,7 @@ class TestRefresh final : public QObject {
 private slots:
     void panelsAndStartByType_data();
     void panelsAndStartByType();
+    void panelLooksTheSameWhateverCameBefore();
     void deleteLinesTypeRemovesEntriesOnEveryTick();
     void startFollowsTheEntriesOfTheList();
     void cutLengthFollowsItsCheckBox();
@@ -108,6 +110,29 @@ void TestRefresh::panelsAndStartByType()
     QTEST(r.enabled("cmdStart"), "start");
     QTEST(r.replacements()->count(), "entriesLeft");
     QVERIFY(r.shown("frmAll"));
+}
+
+// The panel in front hides what lies behind it entirely: each type's settings look the same
+// after any other type as when it is the first one chosen.
+void TestRefresh::panelLooksTheSameWhateverCameBefore()
+{
+    constexpr int kTypes = 5;
+    const auto settingsAfter = [](std::initializer_list<int> types) {
+        Refresh r;
+        r.open();
+        r.tick();   // as the ticks before any choice do
+        for (int type : types) {
+            r.type()->setCurrentIndex(type);
+            r.tick();
+        }
+        return r.window.control<QWidget>("frmAll")->grab().toImage();
+    };
+    for (int type = 0; type < kTypes; ++type) {
+        const QImage first = settingsAfter({type});
+        for (int before = 0; before < kTypes; ++before)
+            if (before != type)
+                QVERIFY2(settingsAfter({before, type}) == first, qPrintable(QStringLiteral("%1 after %2").arg(type).arg(before)));
+    }
 }
 
 void TestRefresh::deleteLinesTypeRemovesEntriesOnEveryTick()
