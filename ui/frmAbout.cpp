@@ -44,7 +44,7 @@ void setTextColour(QWidget& widget, const QColor& colour)
 } // namespace
 
 frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
-    : QWidget(&owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       owner_(owner), ownerFocus_(owner.focusWidget()), clock_(clock)
 {
     initResources();
@@ -110,9 +110,12 @@ void frmAbout::showOverOwner()
     QRect place(QPoint(), size());
     place.moveCenter(owner_.geometry().center());
     setGeometry(place);
-    // A window of the main window's, so transient for it: the window manager keeps it in front.
-    // The main window is disabled meanwhile; this window, though its child, stays enabled.
-    setEnabled(true);
+    // Transient for the main window, which is disabled meanwhile: the window manager keeps this
+    // window in front of it, whatever is clicked there. (X11 marks only dialogs and the like as
+    // transient, hence the window's dialog type.)
+    winId();
+    if (QWindow* ownerWindow = owner_.window()->windowHandle())
+        windowHandle()->setTransientParent(ownerWindow);
     show();
     // Not activateWindow(): a window transient for the active one counts as active already.
     windowHandle()->requestActivate();
