@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +31,9 @@ int roomForTitle(const QWidget& box)
 {
     QFont titleFont = box.font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     const QFontMetrics metrics(titleFont);
-    constexpr int kTitleButtons = 4;   // icon, minimise, maximise, close: whichever the manager shows
+    constexpr int kTitleButtons = 5;   // icon, minimise, maximise, close and room about them
     return metrics.horizontalAdvance(box.windowTitle()) + kTitleButtons * (metrics.height() + 8);
 }
 
@@ -57,7 +59,11 @@ QString QtPlatform::AskText(const QString& prompt, const QString& title, const Q
     dialog.setLabelText(withLineBreaks(prompt));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(defaultText);
-    dialog.setMinimumWidth(roomForTitle(dialog));
+    // The box's layout sets its size from its controls: the input field makes the room.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(roomForTitle(dialog) - margins.left() - margins.right());
+    }
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
