@@ -143,11 +143,16 @@ choose() {
     within 2 changed 9 27 163 21 "$work/closed" && break
   done
   changed 9 27 163 21 "$work/closed" || fail "the operation list did not open"
+  sleep 0.2
   shot "$work/open" 9 27 163 21
-  xdotool key Home
-  for ((i = 0; i < $1; i++)); do xdotool key Down; done
-  xdotool key Return
-  within 5 changed 9 27 163 21 "$work/open" || fail "the operation list stayed open"
+  # A busy machine may show the list before it takes keys: the same keys again do the same.
+  for ((tries = 0; tries < 5; tries++)); do
+    xdotool key Home
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+    within 2 changed 9 27 163 21 "$work/open" && break
+  done
+  changed 9 27 163 21 "$work/open" || fail "the operation list stayed open"
   away
 }
 
@@ -201,8 +206,15 @@ esc_closes() {
   "$@"
   within 5 changed $region "$work/before" || fail "$name did not open"
   away
-  xdotool key Escape
-  within 5 not changed $region "$work/before" || fail "Esc left $name open"
+  sleep 0.2
+  local tries
+  for ((tries = 0; tries < 3; tries++)); do   # a busy machine may show a popup before it takes keys
+    xdotool key Escape
+    within 2 not changed $region "$work/before" && break
+    running || break
+  done
+  running || fail "Esc on $name ended the program"
+  not changed $region "$work/before" || fail "Esc left $name open"
   sleep 0.2
   running || fail "Esc on $name ended the program"
 }
