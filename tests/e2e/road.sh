@@ -117,6 +117,7 @@ end_with_esc() {
 
 # Opens the source through the file dialog; the main window then has the keyboard again.
 open_source() {
+  shot "$work/bare" 9 27 163 21   # where the operation list shows once a file is open
   click 23 209   # the open button
   local dialog
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
@@ -129,30 +130,35 @@ open_source() {
   xdotool key Return
   within 20 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
   within 20 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
+  within 20 changed 9 27 163 21 "$work/bare" || fail "the settings did not show"
+  sleep 0.3
 }
 
 # Chooses operation $1 in its drop-down list: opened by a click, walked with the keys, taken with
 # Enter, so that no other operation is chosen on the way.
 choose() {
   away
-  shot "$work/closed" 9 27 163 21   # the list, once open, lies over the field
-  # Right after the file dialog the settings may not be there yet: click again until it opens.
+  # Open, the list lies over the field and reaches below it, or above it when the last entry is
+  # the chosen one; hovering changes only the field itself.
+  shot "$work/below" 20 52 130 15
+  shot "$work/above" 20 5 130 15
+  list_open() { changed 20 52 130 15 "$work/below" || changed 20 5 130 15 "$work/above"; }
+  # A busy machine may take a moment to open it: click again until it opens.
   local tries
   for ((tries = 0; tries < 5; tries++)); do
     click 90 37
-    within 2 changed 9 27 163 21 "$work/closed" && break
+    within 2 list_open && break
   done
-  changed 9 27 163 21 "$work/closed" || fail "the operation list did not open"
+  list_open || fail "the operation list did not open"
   sleep 0.2
-  shot "$work/open" 9 27 163 21
   # A busy machine may show the list before it takes keys: the same keys again do the same.
   for ((tries = 0; tries < 5; tries++)); do
     xdotool key Home
     for ((i = 0; i < $1; i++)); do xdotool key Down; done
     xdotool key Return
-    within 2 changed 9 27 163 21 "$work/open" && break
+    within 2 not list_open && break
   done
-  changed 9 27 163 21 "$work/open" || fail "the operation list stayed open"
+  list_open && fail "the operation list stayed open"
   away
 }
 
