@@ -54,6 +54,13 @@ std::size_t findExact(const char* data, std::size_t from, std::size_t end, std::
     }
 }
 
+// memcpy, also for an empty text, whose data may be null.
+void copyText(char* to, std::string_view from)
+{
+    if (!from.empty())
+        std::memcpy(to, from.data(), from.size());
+}
+
 void copySmall(char* to, std::string_view from)
 {
     if (from.size() == 1)
@@ -98,7 +105,6 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
     for (const Text& R : settings_.replacements) {
         apart = apart && R.find_first_of(S) == Text::npos && (!R.empty() || S.size() == 1);
         sameLength = sameLength && R.size() == S.size();
-        growth_ += R.size() > S.size() ? R.size() - S.size() : 0;
         if (R.size() == 1)
             replacementCharacters_ += R[0];
     }
@@ -106,7 +112,7 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
         return;
     switch (operationType_) {
     case opReplace:
-        step_ = !apart ? &LineTransformer::replace
+        step_ = !apart ? (wholeFirstSim_ ? &LineTransformer::replaceKeepingTheRest : &LineTransformer::replace)
               : !sameLength ? &LineTransformer::replaceInOnePass
               : search_ == Search::OneCharacter ? &LineTransformer::replaceCharacters
                                                 : &LineTransformer::replaceSameLength;
@@ -193,6 +199,10 @@ LineTransformer::Piece LineTransformer::replace(std::string_view line, std::stri
     for (const Text& R : settings_.replacements) {
         if (increment > 0 && (q = find(work, from)) == npos)
             break;
+        // Each entry moves the rest of the line: thousands of them in a long line take seconds.
+        // From here on only work is read, which no handler of the window can touch.
+        if (yield_ && yield_->yieldInside(work.size()))
+            return {false, 0, {}, {}, true};
         ++increment;
         const std::size_t length = work.size();
         const std::size_t beforeCount = beforeLength(q, length);
@@ -210,6 +220,75 @@ LineTransformer::Piece LineTransformer::replace(std::string_view line, std::stri
         from = unchanged + 1 > searchLength ? std::max(windowStart_, unchanged + 1 - searchLength) : windowStart_;
     }
     return {true, increment, work};
+}
+
+// For a whole FirstSim the text before an occurrence stays as it is and the text after it is the
+// rest of the line as read, so the changed line is work[0, built) followed by line[rest, end):
+// each replacement copies the line up to its occurrence, and a replacement inside what is built
+// moves only what was built after it. The cost follows the line and the entries' lengths, where
+// splicing every entry into the whole line moved the rest of the line for each of them.
+LineTransformer::Piece LineTransformer::replaceKeepingTheRest(std::string_view line, std::string& work) const
+{
+    if (settings_.replacements.empty())
+        return {true, 0, line.substr(0, 0)};
+    std::size_t q = find(line, windowStart_);
+    if (q == npos)
+        return {true, 0, line};
+    const std::size_t searchLength = settings_.searchText.size();
+    std::size_t built = 0;
+    std::size_t rest = 0;
+    auto room = [&](std::size_t size) {
+        if (work.size() < size) // work keeps its largest size: filled only when it grows
+            work.resize(std::max(size, 2 * work.size()));
+    };
+    // The first S at or after `from` in the changed line; npos if none.
+    auto next = [&](std::size_t from) -> std::size_t {
+        const std::size_t length = built + line.size() - rest;
+        const std::size_t end = windowEnd(length);
+        if (end <= windowStart_)
+            return npos;
+        if (search_ == Search::Empty)
+            return windowStart_;
+        if (from < built) { // an occurrence may begin in what is built and end in the rest
+            const std::size_t joined = std::min(searchLength - 1, line.size() - rest);
+            room(built + joined);
+            std::memcpy(work.data() + built, line.data() + rest, joined);
+            const std::size_t found = findBefore({work.data(), built + joined}, from, std::min(end, built + joined));
+            if (found != npos)
+                return found;
+            from = built;
+        }
+        if (end <= from)
+            return npos;
+        const std::size_t found = findBefore(line, rest + (from - built), rest + (end - built));
+        return found == npos ? npos : built + (found - rest);
+    };
+    std::int64_t increment = 0;
+    for (const Text& R : settings_.replacements) {
+        if (increment > 0 && (q = next(q + 1 > searchLength ? std::max(windowStart_, q + 1 - searchLength) : windowStart_)) == npos)
+            break;
+        ++increment;
+        if (q >= built) { // in the rest: the line up to the occurrence, then R
+            const std::size_t at = rest + (q - built);
+            room(q + R.size());
+            std::memcpy(work.data() + built, line.data() + rest, at - rest);
+            copyText(work.data() + q, R);
+            built = q + R.size();
+            rest = at + searchLength;
+        } else { // begins in what is built: what was built after it moves behind R
+            const std::size_t inBuilt = std::min(searchLength, built - q);
+            const std::size_t kept = built - q - inBuilt;
+            rest += searchLength - inBuilt;
+            room(q + R.size() + kept);
+            std::memmove(work.data() + q + R.size(), work.data() + q + inBuilt, kept);
+            copyText(work.data() + q, R);
+            built = q + R.size() + kept;
+        }
+    }
+    const std::size_t length = built + line.size() - rest;
+    room(length);
+    std::memcpy(work.data() + built, line.data() + rest, line.size() - rest);
+    return {true, increment, {work.data(), length}};
 }
 
 // No occurrence can touch a replacement, so every search after the first goes on in the line as
@@ -239,8 +318,14 @@ LineTransformer::Piece LineTransformer::replaceInOnePass(std::string_view line, 
         const std::size_t q = findBefore(line, from, static_cast<std::size_t>(endInLine));
         if (q == npos)
             break;
-        if (increment++ == 0) {
-            work.resize(length + growth_);
+        ++increment;
+        // Room for the line as it would be if this were the last replacement. work keeps the
+        // largest size it had, so it is filled only when it grows, not for every line.
+        const std::size_t needed = written + (q - copied) + R.size() + (length - q - searchLength);
+        if (work.size() < needed) {
+            work.resize(std::max(needed, 2 * work.size()));
+            out = work.data();
+        } else if (!out) {
             out = work.data();
         }
         std::memcpy(out + written, data + copied, q - copied);
@@ -253,8 +338,7 @@ LineTransformer::Piece LineTransformer::replaceInOnePass(std::string_view line, 
     if (increment == 0)
         return {true, 0, line};
     std::memcpy(out + written, data + copied, length - copied);
-    work.resize(written + length - copied);
-    return {true, increment, work};
+    return {true, increment, std::string_view(out, written + length - copied)};
 }
 
 // As replaceInOnePass, with entries as long as S: the line keeps its length and its positions,
