@@ -52,9 +52,8 @@ private:
 
     Piece unprepared(std::string_view line, std::string& work) const;
     Piece replace(std::string_view line, std::string& work) const;
+    Piece spliceEach(std::string_view line, std::string& work) const;
     Piece replaceKeepingTheRest(std::string_view line, std::string& work) const;
-    Piece replaceInOnePass(std::string_view line, std::string& work) const;
-    Piece replaceSameLength(std::string_view line, std::string& work) const;
     Piece replaceCharacters(std::string_view line, std::string& work) const;
     Piece cutToEnd(std::string_view line, std::string& work) const;
     Piece nothing(std::string_view line, std::string& work) const;
