@@ -201,6 +201,16 @@ std::vector<std::string> commandLine(const Peer& peer, const std::string& source
     return argv;
 }
 
+// "[i]": an entry longer than S and without a character of it. Built in steps, which keeps
+// GCC 12 from a false -Wrestrict warning on "[" + text + "]".
+Text bracketed(std::size_t i)
+{
+    Text entry = "[";
+    entry += std::to_string(i);
+    entry += ']';
+    return entry;
+}
+
 struct Limits {
     double copy; // seconds of cat src > dst
     double scan; // seconds of wc -l src
@@ -219,7 +229,7 @@ double listCost(const std::string& folder, std::size_t entries)
     }
     std::vector<Text> list;
     for (std::size_t i = 0; i < entries; ++i)
-        list.push_back("[" + std::to_string(i) + "]");
+        list.push_back(bracketed(i));
     const std::string result = folder + "/one-slash.ltv";
     const double s = runCore(source, result, opReplace, searchFor("/", list)).seconds;
     fs::remove(result);
@@ -318,7 +328,7 @@ int main(int argc, char** argv)
     // One 10 MB line with 30,000 entries: the run still yields inside it (a Stop is seen).
     std::vector<Text> apart, holding;
     for (int i = 0; i < 30'000; ++i) {
-        apart.push_back("[" + std::to_string(i) + "]");
+        apart.push_back(bracketed(static_cast<std::size_t>(i)));
         holding.push_back(i % 2 ? "(" : "(/"); // holds the search text: every search in the changed line
     }
     const LineSettings slash = searchFor("/");

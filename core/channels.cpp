@@ -157,8 +157,10 @@ std::string_view readLine(Channel& c)
 } // namespace
 
 // A full buffer is written by this thread while the run fills the other one: the system's copy
-// into the page cache, about a third of a run's time, then overlaps the run's own work.
-// (bench/run.sh, 500 MB: search and replace 0.82 s before, append 0.57 s before.)
+// into the page cache, about a third of a run's time, then overlaps the run's own work. On the
+// benchmark's 500 MB: appending 0.80 s before, 0.53 s with it; deleting empty lines 0.50 s,
+// 0.39 s; deleting lines containing, which writes a sixth of what it reads, 0.31 s either way.
+// Reading ahead the same way lost: five times the system time, twice the run's.
 struct channeldetail::Writer {
     std::mutex mutex;
     std::condition_variable changed;

@@ -90,8 +90,8 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
             : settings_.ignoreCase     ? Search::IgnoringCase
             : S.size() == 1            ? Search::OneCharacter
                                        : Search::Exact;
-    // No occurrence can touch a replacement when no entry holds a character of S and none is
-    // empty (removing S could join its neighbours into a new one), unless S is one character.
+    // One character replaced by other single characters: no replacement makes or takes an
+    // occurrence, so the occurrences are those of the line as read.
     bool characters = wholeFirstSim_ && search_ == Search::OneCharacter;
     for (const Text& R : settings_.replacements) {
         characters = characters && R.size() == 1 && R[0] != S[0];
