@@ -107,7 +107,7 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
     case opDeleteContaining: kind_ = Kind::DeleteContaining; break;
     case opDeleteEmpty: kind_ = Kind::DeleteEmpty; break;
     case opAppend: kind_ = Kind::Append; break;
-    case opCutToEnd: step_ = &LineTransformer::cutToEnd; break;
+    case opCutToEnd: kind_ = Kind::CutToEnd; break;
     default: step_ = &LineTransformer::nothing; break;
     }
 }
@@ -318,13 +318,6 @@ LineTransformer::Piece LineTransformer::replaceCharacters(std::string_view line,
     if (!out)
         return {true, 0, line};
     return {true, static_cast<std::int64_t>(used), std::string_view(out, line.size())};
-}
-
-LineTransformer::Piece LineTransformer::cutToEnd(std::string_view line, std::string&) const
-{
-    if (const std::size_t q = find(line, windowStart_); q != npos)
-        return {true, 1, line.substr(0, beforeLength(q, line.size()))};
-    return {true, 0, line};
 }
 
 LineTransformer::Piece LineTransformer::nothing(std::string_view line, std::string&) const

@@ -48,14 +48,13 @@ public:
 private:
     using Step = Piece (LineTransformer::*)(std::string_view line, std::string& work) const;
     enum class Search { Empty, OneCharacter, Exact, IgnoringCase };
-    enum class Kind { DeleteContaining, DeleteEmpty, Append, Other }; // the first three inline
+    enum class Kind { DeleteContaining, DeleteEmpty, Append, CutToEnd, Other }; // all but Other inline
 
     Piece unprepared(std::string_view line, std::string& work) const;
     Piece replace(std::string_view line, std::string& work) const;
     Piece spliceEach(std::string_view line, std::string& work) const;
     Piece replaceKeepingTheRest(std::string_view line, std::string& work) const;
     Piece replaceCharacters(std::string_view line, std::string& work) const;
-    Piece cutToEnd(std::string_view line, std::string& work) const;
     Piece nothing(std::string_view line, std::string& work) const;
 
     // Index of the first S in text's search window; npos if none.
@@ -120,6 +119,10 @@ inline LineTransformer::Piece LineTransformer::transform(std::string_view line, 
         if (cutLength_ <= line.size())
             return {true, 1, line.substr(0, cutLength_), {}};
         return {true, 1, line, std::string_view(settings_.appendText).substr(0, cutLength_ - line.size())};
+    case Kind::CutToEnd: // inline and scanning as DeleteContaining: a 500 MB run 0.44 s, against 0.51 s
+        if (const std::size_t q = findFirst(line); q != std::string_view::npos)
+            return {true, 1, line.substr(0, wholeFirstSim_ ? q : beforeLength(q, line.size()))};
+        return {true, 0, line};
     case Kind::Other:
         break;
     }
