@@ -233,14 +233,22 @@ namespace {
 
 using channeldetail::Writer;
 
-// The channel's writer, made on first use; a forked child makes its own.
-Writer& writerOf(Channel& c)
+// The channel's writer, made at its first full buffer, and the second buffer, kept between opens;
+// null when there is no memory or no thread for them, and the channel then writes by itself. A
+// child forked while the channel was open makes its own.
+Writer* writerOf(Channel& c)
 {
     if (c.writer && c.writer->owner != ::getpid())
         c.writer = nullptr; // the parent's: its thread is not here, so it can be neither used nor joined
-    if (!c.writer)
-        c.writer = new Writer;
-    return *c.writer;
+    try {
+        if (!c.spare)
+            c.spare = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
+        if (!c.writer)
+            c.writer = new Writer;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return c.writer;
 }
 
 // Waits for the buffer being written out; throws if its write failed.
@@ -281,17 +289,11 @@ void flush(Channel& c)
 void handOff(Channel& c)
 {
     finishWriting(c);
-    if (!c.spare) {
-        try {
-            c.spare = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
-        } catch (const std::bad_alloc&) {
-            flush(c); // no second buffer: written here, as it comes
-            return;
-        }
-    }
-    Writer& writer = writerOf(c);
+    Writer* const writer = writerOf(c);
+    if (!writer)
+        return flush(c); // written here, as it comes
     c.buffer.swap(c.spare);
-    writer.start(c.fd, c.spare.get(), c.end);
+    writer->start(c.fd, c.spare.get(), c.end);
     c.end = 0;
 }
 
@@ -341,6 +343,10 @@ void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeEr
                 closeErrno = ENOMEM;
         }
     }
+    // The writer's thread ends with the channel: no thread is left to a fork between runs.
+    if (c.writer && c.writer->owner == ::getpid())
+        delete c.writer;
+    c.writer = nullptr;
     if (::close(c.fd) != 0 && c.writing && closeErrno == 0)
         closeErrno = errno;
     c.fd = -1;
