@@ -1,5 +1,6 @@
 #include "files/previewpage.h"
 #include "core/channels.h"
+#include <algorithm>
 
 namespace linotvor {
 
@@ -9,21 +10,21 @@ namespace {
 // still far wider than the box, so that a page of any file appears at once.
 constexpr std::size_t kShownLineBytes = std::size_t{16} << 10;
 
-std::string_view shown(std::string_view line, Characters characters)
+// In UTF-8 the cut falls where a character begins.
+void keep(PageLine& kept, std::string_view line, Characters characters)
 {
-    if (line.size() <= kShownLineBytes)
-        return line;
-    std::size_t end = kShownLineBytes;
-    if (characters == Characters::Utf8) // back to where the character the cut falls in begins
+    std::size_t end = std::min(line.size(), kShownLineBytes);
+    if (characters == Characters::Utf8 && end < line.size()) // back to where the character the cut falls in begins
         for (int back = 0; back < 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80; ++back)
             --end;
-    return line.substr(0, end);
+    kept.bytes.assign(line.substr(0, end));
+    kept.cut = line.size() > end;
 }
 
 } // namespace
 
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show, const TextConvention& convention)
+              const std::function<void(const Page&)>& show, const TextConvention& convention)
 {
     constexpr int kLinesAfterFirst = 4;
     YieldPacer pacer(pump, pacing);
@@ -32,10 +33,10 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     OpenForReading(kReadChannel, path);
 
     // Up to the first line of the page: each read is followed by its yield.
-    Text page;
+    Page page(1);
     for (double line = 1; line <= firstLine; ++line) {
         const std::string_view read = readLineViewIn(kReadChannel, convention.lineEnds);
-        page.assign(shown(read, convention.characters));
+        keep(page.front(), read, convention.characters);
         pacer.yield(read.size());
         if (AtEndOfFile(kReadChannel)) {
             show(page);
@@ -48,7 +49,7 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
         const std::string_view next = readLineViewIn(kReadChannel, convention.lineEnds);
-        page.append("\r\n").append(shown(next, convention.characters));
+        keep(page.emplace_back(), next, convention.characters);
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;

@@ -5,16 +5,23 @@
 #include "core/pacing.h"
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace linotvor {
 
+// One line of a page as the preview shows it.
+struct PageLine {
+    std::string bytes;   // the line, or its first 16 KiB
+    bool cut = false;    // the line goes on beyond those
+};
+using Page = std::vector<PageLine>;
+
 // Closes all files, then reads the page of `path` that starts at line `firstLine` (1 or more);
-// a file shorter than that gives its last line alone, and a line longer than 16 KiB its first
-// 16 KiB. `show` gets the page text, lines joined by CR LF, whenever it changes, so a read that
-// fails leaves on show what was read before it.
+// a file shorter than that gives its last line alone. `show` gets the page's lines whenever they
+// change, so a read that fails leaves on show what was read before it.
 // Yields once per line read. Leaves channel 1 open; fails where a channel service fails.
 // Lines are read as the convention says, and a long line is shown up to a whole character.
 void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show, const TextConvention& convention = {});
+              const std::function<void(const Page&)>& show, const TextConvention& convention = {});
 
 } // namespace linotvor

@@ -10,11 +10,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 
 namespace linotvor {
 namespace {
 
 const QString kShowSource = QStringLiteral("Показать исходный файл");
+// A line feed alone stays inside its line, so the box shows it as a sign, not as a break: a page
+// is five lines of the file, as the line count says. So does a lone CR where LF ends the lines.
+constexpr QChar kLineFeedSign = QChar(0x240A);   // ␊
+constexpr QChar kCarriageReturnSign = QChar(0x240D);   // ␍
+constexpr QChar kGoesOnSign = QChar(0x2026);     // …, after a line cut to what the box can lay out
 
 } // namespace
 
@@ -28,7 +34,7 @@ void frmLiner::ShowPage()
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
             readPage(nativePath(ViewFileName), OutFileReadPos, platform_, pacing_,
-                     [this](const std::string& page) { showPageText(page); }, textChoice_.convention());
+                     [this](const Page& page) { showPageText(page); }, textChoice_.convention());
             CloseAllFiles();
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);
@@ -40,9 +46,18 @@ void frmLiner::ShowPage()
         });
 }
 
-void frmLiner::showPageText(const std::string& bytes)
+void frmLiner::showPageText(const std::vector<PageLine>& page)
 {
-    txtOut->setPlainText(codec::toWidgetText(textChoice_.codePage, bytes));
+    QStringList lines;
+    for (const PageLine& line : page) {
+        QString shown = codec::toWidgetText(textChoice_.codePage, line.bytes)
+                            .replace(QLatin1Char('\n'), kLineFeedSign)
+                            .replace(QLatin1Char('\r'), kCarriageReturnSign);
+        if (line.cut)
+            shown += kGoesOnSign;
+        lines.append(shown);
+    }
+    txtOut->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void frmLiner::View(int F)

@@ -198,9 +198,11 @@ void TextMenuTest::aLongUtf8LineShowsOnlyWholeCharacters()
     Window window;
     item(window, "mnuCodePage_UTF-8")->trigger();
     QVERIFY(window.open(path));
-    const QString shown = window.preview();
+    QString shown = window.preview();
+    QVERIFY(shown.endsWith(QChar(0x2026)));   // the line goes on
+    shown.chop(1);
     QVERIFY(shown.size() > 1000 && shown.size() < line.size());
-    QCOMPARE(shown, line.left(shown.size()));   // no replacement character at the end
+    QCOMPARE(shown, line.left(shown.size()));   // no replacement character before the sign
 }
 
 QTEST_MAIN(TextMenuTest)
