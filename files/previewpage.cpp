@@ -1,5 +1,7 @@
 #include "files/previewpage.h"
 #include "core/channels.h"
+#include "core/failure.h"
+#include "files/nativepath.h"
 
 namespace linotvor {
 
@@ -14,13 +16,10 @@ std::string_view shown(std::string_view line)
     return line.substr(0, kShownLineBytes);
 }
 
-} // namespace
-
-void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show)
+void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
+                  const std::function<void(const std::string&)>& show)
 {
     constexpr int kLinesAfterFirst = 4;
-    YieldPacer pacer(pump, pacing);
     CloseAllFiles();
     show({});
     OpenForReading(kReadChannel, path);
@@ -46,6 +45,21 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;
+    }
+}
+
+} // namespace
+
+void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
+              const std::function<void(const std::string&)>& show)
+{
+    YieldPacer pacer(pump, pacing);
+    try {
+        readPageLines(nativePath(path), firstLine, pacer, show);
+        CloseAllFiles();
+    } catch (const Failure&) {
+        closeAllFilesQuietly();
+        throw;
     }
 }
 

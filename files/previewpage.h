@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/pacing.h"
 #include <functional>
+#include <QString>
 #include <string>
 
 namespace linotvor {
@@ -11,8 +12,9 @@ namespace linotvor {
 // a file shorter than that gives its last line alone, and a line longer than 16 KiB its first
 // 16 KiB. `show` gets the page text, lines joined by CR LF, whenever it changes, so a read that
 // fails leaves on show what was read before it.
-// Yields once per line read. Leaves channel 1 open; fails where a channel service fails.
-void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
+// Yields once per line read. Closes all files when done, and on a failure, which comes where a
+// channel service fails (so once another handler has closed everything meanwhile).
+void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
               const std::function<void(const std::string&)>& show);
 
 } // namespace linotvor
