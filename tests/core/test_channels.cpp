@@ -1,6 +1,6 @@
 #include "core/channels.h"
 #include "core/failure.h"
-#include "scratch.h"
+#include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>

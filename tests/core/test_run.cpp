@@ -3,7 +3,7 @@
 #include "core/numbers.h"
 #include "core/run.h"
 #include "recordingwindow.h"
-#include "scratch.h"
+#include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <csignal>

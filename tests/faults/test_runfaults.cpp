@@ -41,19 +41,19 @@ LineSettings replacing()
 
 class RunFaults : public ::testing::Test {
 protected:
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     FakeRunWindow window;
     std::string original;
 
     void prepare(std::int64_t bytes, const std::string& result)
     {
         original = text(bytes);
-        window.source = dir / "source.txt";
+        window.source = dir.path("source.txt");
         window.result = result;
         window.operation = opReplace;
         window.settings = replacing();
         faults::writeFile(window.source, original);
-        faults::writeFile(dir / "copy.txt", original);
+        faults::writeFile(dir.path("copy.txt"), original);
     }
     void run() { TransformationRun(window, RunPacing::everyLine()).cmdStart_Click(); }
 
@@ -67,14 +67,14 @@ protected:
     // What the result must hold after `lines` lines were handled.
     std::string writtenFor(double lines)
     {
-        return faults::expectedRun(dir / "copy.txt", window.operation, window.settings,
+        return faults::expectedRun(dir.path("copy.txt"), window.operation, window.settings,
                                    static_cast<std::int64_t>(lines)).written;
     }
 };
 
 TEST_F(RunFaults, ResultFolderReadOnly)
 {
-    const std::string locked = dir / "locked";
+    const std::string locked = dir.path("locked");
     std::filesystem::create_directory(locked);
     prepare(64 * 1024, locked + "/source.ltv");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
@@ -98,7 +98,7 @@ TEST_F(RunFaults, ResultFolderReadOnly)
 
 TEST_F(RunFaults, ResultNameTakenByAFolder)
 {
-    prepare(64 * 1024, dir / "source.ltv");
+    prepare(64 * 1024, dir.path("source.ltv"));
     std::filesystem::create_directory(window.result);
     run();
     expectFailedRun();
@@ -121,11 +121,11 @@ TEST_F(RunFaults, DiskFullWhileWriting)
 
 TEST_F(RunFaults, SmallFileSystemFillsUp)
 {
-    prepare(4 << 20, dir / "small/source.ltv");
-    std::filesystem::create_directory(dir / "small");
+    prepare(4 << 20, dir.path("small/source.ltv"));
+    std::filesystem::create_directory(dir.path("small"));
     const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
         // A private mount namespace: the small file system goes away with the child.
-        if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir / "small", "size=256k"))
+        if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir.path("small"), "size=256k"))
             return 77;
         run();
         // A failed run leaves neither a partial result nor its unfinished file.
@@ -149,14 +149,14 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
 {
     // A source whose name ends in "ltv" is its own result; a link can make them one file too.
     original = text(64 * 1024);
-    const std::string named = dir / "notes.ltv";
+    const std::string named = dir.path("notes.ltv");
     faults::writeFile(named, original);
-    faults::writeFile(dir / "real.txt", original);
-    std::filesystem::create_symlink(dir / "real.txt", dir / "real.ltv");
-    faults::writeFile(dir / "hard.txt", original);
-    std::filesystem::create_hard_link(dir / "hard.txt", dir / "hard.ltv");
+    faults::writeFile(dir.path("real.txt"), original);
+    std::filesystem::create_symlink(dir.path("real.txt"), dir.path("real.ltv"));
+    faults::writeFile(dir.path("hard.txt"), original);
+    std::filesystem::create_hard_link(dir.path("hard.txt"), dir.path("hard.ltv"));
     const std::pair<std::string, std::string> pairs[] = {
-        {named, named}, {dir / "real.txt", dir / "real.ltv"}, {dir / "hard.txt", dir / "hard.ltv"}};
+        {named, named}, {dir.path("real.txt"), dir.path("real.ltv")}, {dir.path("hard.txt"), dir.path("hard.ltv")}};
     for (const auto& [source, result] : pairs) {
         SCOPED_TRACE(source);
         window = FakeRunWindow();
@@ -174,7 +174,7 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
 
 TEST_F(RunFaults, SourceDeletedHalfway)
 {
-    prepare(1 << 20, dir / "source.ltv");
+    prepare(1 << 20, dir.path("source.ltv"));
     window.onYield = [&](long n) {
         if (n == 100)
             std::filesystem::remove(window.source);
@@ -191,14 +191,14 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
         const char* name;
         std::size_t keep;
     };
-    prepare(16 << 20, dir / "source.ltv");
+    prepare(16 << 20, dir.path("source.ltv"));
     const std::size_t lineEnd = original.find("\r\n", 12 << 20) + 2;
     // Far ahead of what was read so far: at a line end, and inside a line; then to nothing.
     const Cut cuts[] = {{"at a line end", lineEnd}, {"inside a line", lineEnd + 5}, {"to nothing", 0}};
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
         window = FakeRunWindow();
-        prepare(16 << 20, dir / "source.ltv");
+        prepare(16 << 20, dir.path("source.ltv"));
         std::filesystem::remove(window.result);   // the last cut's result
         window.onYield = [&](long n) {
             if (n == 3)
@@ -217,7 +217,7 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
             EXPECT_EQ(written, "<missing>") << "no partial result under the result's name";
         } else if (cut.keep != 0) {
             // Cut beyond anything read: the run sees the file as it now is, each line whole.
-            faults::writeFile(dir / "copy.txt", original.substr(0, cut.keep));
+            faults::writeFile(dir.path("copy.txt"), original.substr(0, cut.keep));
             EXPECT_EQ(written, writtenFor(window.lines));
             if (window.messages.empty()) {
                 EXPECT_EQ(written, writtenFor(1e18)) << "the run ended before the source's new end";

@@ -54,7 +54,7 @@ class StopUnderLoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new faults::ScratchDir;
+        dir_ = new faults::ScratchFolder;
         std::mt19937 random(12345);
         const std::string b = block(random);
         faults::writeRepeated(source(), b, kSourceBytes / static_cast<std::int64_t>(b.size()));
@@ -64,11 +64,11 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    static std::string source() { return *dir_ / "big.txt"; }
-    static faults::ScratchDir* dir_;
+    static std::string source() { return dir_->path("big.txt"); }
+    static faults::ScratchFolder* dir_;
 };
 
-faults::ScratchDir* StopUnderLoad::dir_ = nullptr;
+faults::ScratchFolder* StopUnderLoad::dir_ = nullptr;
 
 TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
 {
@@ -91,7 +91,7 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
 
         faults::FakeRunWindow window;
         window.source = source();
-        window.result = *dir_ / "big.ltv";
+        window.result = dir_->path("big.ltv");
         window.operation = pass.operation;
         window.settings = pass.settings;
         TransformationRun run(window, pass.pacing);

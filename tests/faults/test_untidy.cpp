@@ -58,13 +58,13 @@ const Case kCases[] = {
 
 class Untidy : public ::testing::Test {
 protected:
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     FakeRunWindow window;
 
     void run(const std::string& bytes, int operation, const LineSettings& settings)
     {
-        window.source = dir / "source.txt";
-        window.result = dir / "source.ltv";
+        window.source = dir.path("source.txt");
+        window.result = dir.path("source.ltv");
         window.operation = operation;
         window.settings = settings;
         faults::writeFile(window.source, bytes);
@@ -94,7 +94,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
         for (int b = 0; b < 256; ++b)
             bytes += static_cast<char>((b * 7 + round) % 256);
     bytes += "\n\r\r\n\0\xFF"s;
-    const std::string source = dir / "source.txt";
+    const std::string source = dir.path("source.txt");
     faults::writeFile(source, bytes);
     const std::vector<std::string> lines = faults::linesOf(source);
     ASSERT_EQ(lines.size(), 6u);   // three CR in the rounds, then LF CR, CR LF and the rest

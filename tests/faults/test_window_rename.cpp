@@ -69,9 +69,9 @@ void expectRefusedAndKept(std::map<std::string, std::string>& r, const std::stri
 
 TEST(WindowRename, ResultGoneBeforeTheRename)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, kText);
     auto r = runAndRename([] { return true; }, source, result, [&] { return std::filesystem::remove(result); });
     EXPECT_EQ(r["messages"], "1");
@@ -82,8 +82,8 @@ TEST(WindowRename, ResultGoneBeforeTheRename)
 
 TEST(WindowRename, SourceInAReadOnlyFolder)
 {
-    faults::ScratchDir dir;
-    const std::string folder = dir / "work";
+    faults::ScratchFolder dir;
+    const std::string folder = dir.path("work");
     std::filesystem::create_directory(folder);
     const std::string source = folder + "/a.txt";
     const std::string result = folder + "/a.ltv";
@@ -103,11 +103,11 @@ TEST(WindowRename, SourceInAReadOnlyFolder)
 TEST(WindowRename, SourceMountedFromAnotherFileSystem)
 {
     // The source's name shows a file of another file system: a rename onto it cannot be made.
-    faults::ScratchDir dir;
-    const std::string other = dir / "other";
+    faults::ScratchFolder dir;
+    const std::string other = dir.path("other");
     std::filesystem::create_directory(other);
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, "");
     auto r = runAndRename(
         [&] {
@@ -124,12 +124,12 @@ TEST(WindowRename, SourceMountedFromAnotherFileSystem)
 
 TEST(WindowRename, SourceLinkedToAnotherFileSystem)
 {
-    faults::ScratchDir dir;
-    const std::string other = dir / "other";
+    faults::ScratchFolder dir;
+    const std::string other = dir.path("other");
     std::filesystem::create_directory(other);
     const std::string real = other + "/real.txt";
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     std::filesystem::create_symlink(real, source);
     auto r = runAndRename(
         [&] {
@@ -176,9 +176,9 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        faults::ScratchDir dir;
-        const std::string source = dir / "a.txt";
-        const std::string result = dir / "a.ltv";
+        faults::ScratchFolder dir;
+        const std::string source = dir.path("a.txt");
+        const std::string result = dir.path("a.ltv");
         faults::writeFile(source, kText);
         const faults::ChildEnd end = faults::inWindowChild([] { return true; }, [&](const faults::Say& say) {
             Window window;
@@ -212,10 +212,10 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
 // neither moves the link over the source nor changes the file it points to.
 TEST(WindowRename, NeverFollowsALinkPlantedAtTheResultsName)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
-    const std::string victim = dir / "private.txt";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
+    const std::string victim = dir.path("private.txt");
     faults::writeFile(source, kText);
     faults::writeFile(victim, "private\r\n");
     ::chmod(victim.c_str(), 0600);
@@ -240,9 +240,9 @@ TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
         GTEST_SKIP() << "only root may give a file to another user";
     const passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, kText);
     ASSERT_EQ(::chown(source.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
@@ -258,18 +258,18 @@ TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
 
 TEST(WindowRename, AShortFileNameWritesNothingOutsideItsFolder)
 {
-    faults::ScratchDir dir;
-    std::filesystem::create_directory(dir / "docs");
+    faults::ScratchFolder dir;
+    std::filesystem::create_directory(dir.path("docs"));
     for (const char* name : {"ab", "a"}) {
         SCOPED_TRACE(name);
-        const std::string source = dir / (std::string("docs/") + name);
+        const std::string source = dir.path(std::string("docs/") + name);
         faults::writeFile(source, kText);
         auto r = runAndRename([] { return true; }, source, source + ".ltv", [] { return true; });
         EXPECT_EQ(r["NewFileName"], source + ".ltv");
         EXPECT_EQ(r["messages"], "0") << r["message 0"];
         EXPECT_EQ(r["source after"], Report::escape(kResult));
         std::vector<std::string> outside;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        for (const auto& entry : std::filesystem::directory_iterator(dir.root()))
             outside.push_back(entry.path().filename().string());
         EXPECT_EQ(outside, std::vector<std::string>{"docs"}) << "nothing beside the folder";
         std::filesystem::remove(source);
@@ -279,8 +279,8 @@ TEST(WindowRename, AShortFileNameWritesNothingOutsideItsFolder)
 // A FIFO or a device chosen as the source: the open and Start end at once, the window usable.
 TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
 {
-    faults::ScratchDir dir;
-    const std::string fifo = dir / "pipe.txt";
+    faults::ScratchFolder dir;
+    const std::string fifo = dir.path("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     for (const std::string& source : {fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(source);
