@@ -1,6 +1,8 @@
 #include "cli/consolewindow.h"
 #include "cli/interrupt.h"
 #include "core/failure.h"
+#include "files/log.h"
+#include <QFile>
 
 namespace linotvor::cli {
 namespace {
@@ -41,6 +43,11 @@ void ConsoleWindow::setCaption(RunLabel label, std::string_view utf8)
 void ConsoleWindow::ShowMessage(std::string_view utf8, MessageIcon, std::string_view)
 {
     failure_ = fromUtf8(utf8);
+}
+
+void ConsoleWindow::logFailure(std::string_view utf8Reason)
+{
+    qCWarning(lcRun).noquote() << "run of" << QFile::decodeName(QByteArray::fromStdString(source_)) << "failed:" << fromUtf8(utf8Reason);
 }
 
 } // namespace linotvor::cli

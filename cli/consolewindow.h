@@ -37,6 +37,7 @@ public:
     void View(int) override {}
     void ShowPage() override {}
     void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) override;
+    void logFailure(std::string_view utf8Reason) override;
 
 private:
     const RunRequest& request_;

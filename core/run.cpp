@@ -215,9 +215,10 @@ void TransformationRun::cmdStart_Click()
                         failOnExhaustion([&] { loop.run(result); });
                         lastFinished_ = std::move(loop.finished());
                     },
-                    [&] {
+                    [&](const Failure& failure) {
                         loop.publishQuietly();
                         loop.abandonResult();
+                        window_.logFailure(reasonOf(failure));
                         window_.ShowMessage(kFailureMessage, MessageIcon::Error, kFailureTitle);
                         closeAllFilesQuietly();
                     });

@@ -3,25 +3,33 @@
 #include "core/failure.h"
 #include "core/filesystem.h"
 #include "core/resultfile.h"
+#include "files/log.h"
 #include "files/nativepath.h"
 
 namespace linotvor {
 
 std::int64_t fileSize(const QString& path)
 {
-    return FileSize(nativePath(path));
+    try {
+        return FileSize(nativePath(path));
+    } catch (const Failure& failure) {
+        logFailed(lcFiles(), QStringLiteral("the size of ") + path, failure);
+        throw;
+    }
 }
 
 bool regularFileThere(const QString& path)
 {
     bool there = false;
-    resumeStep([&] { there = !FindFile(nativePath(path)).empty(); });
+    withFailureExit([&] { there = !FindFile(nativePath(path)).empty(); },
+                    [&](const Failure& failure) { logFailed(lcFiles(), QStringLiteral("looking up ") + path, failure); });
     return there;
 }
 
 void endFileWork()
 {
-    resumeStep([] { CloseAllFiles(); });
+    withFailureExit([] { CloseAllFiles(); },
+                    [](const Failure& failure) { logFailed(lcFiles(), QStringLiteral("closing the open files"), failure); });
 }
 
 void abandonFileWork() noexcept

@@ -15,7 +15,7 @@ std::int64_t fileSize(const QString& path);
 bool regularFileThere(const QString& path);
 
 // Ends what another handler left reading or writing: every file is closed. A failed flush is
-// passed over, so that it never keeps the user from what comes next.
+// logged and passed over, so that it never keeps the user from what comes next.
 void endFileWork();
 
 // For a program that ends at once: every file closed, and a run's unfinished result removed so

@@ -1,6 +1,7 @@
 #include "files/linecount.h"
 #include "core/channels.h"
 #include "core/failure.h"
+#include "files/log.h"
 #include "files/nativepath.h"
 
 namespace linotvor {
@@ -18,8 +19,9 @@ std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing)
             ++lines;
         } while (!AtEndOfFile(kReadChannel));
         CloseAllFiles();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         closeAllFilesQuietly();
+        logFailed(lcFiles(), QStringLiteral("counting the lines of ") + path, failure);
         throw;
     }
     return lines;

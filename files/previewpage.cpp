@@ -1,6 +1,7 @@
 #include "files/previewpage.h"
 #include "core/channels.h"
 #include "core/failure.h"
+#include "files/log.h"
 #include "files/nativepath.h"
 
 namespace linotvor {
@@ -57,8 +58,9 @@ void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing 
     try {
         readPageLines(nativePath(path), firstLine, pacer, show);
         CloseAllFiles();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         closeAllFilesQuietly();
+        logFailed(lcFiles(), QStringLiteral("reading the page of ") + path, failure);
         throw;
     }
 }

@@ -1,6 +1,7 @@
 // The run: Start and Stop hand over to the core's run, which sees the window through RunAdapter.
 #include "ui/frmLiner.h"
 #include "core/run.h"
+#include "files/log.h"
 #include "files/qtpathsrunwindow.h"
 #include "ui/codec.h"
 #include "ui/platform.h"
@@ -85,6 +86,12 @@ public:
     {
         w_.platform_.ShowMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), icon,
                                  QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size())));
+    }
+
+    void logFailure(std::string_view utf8Reason) override
+    {
+        qCWarning(lcRun).noquote() << "run of" << w_.cldFileName.FileName << "failed:"
+                                   << QString::fromUtf8(utf8Reason.data(), static_cast<qsizetype>(utf8Reason.size()));
     }
 
 private:

@@ -72,6 +72,7 @@ private slots:
     void resultsUnderTheWindowsNames();
     void exitStatusesAndReasons_data();
     void exitStatusesAndReasons();
+    void aRunsReasonIsLoggedWhenAsked();
     void standardOutputMode();
     void textsAreConvertedToTheCodePage();
     void renameReplacesEachSource();
@@ -158,6 +159,23 @@ void CommandLineTest::exitStatusesAndReasons()
     QCOMPARE(read(path("same.ltv")), QByteArray("s\r\n"));
     if (leftInFolder.contains(QStringLiteral("good.ltv")))
         QCOMPARE(read(path("good.ltv")), QByteArray("a\r\nb\r\n"));
+}
+
+void CommandLineTest::aRunsReasonIsLoggedWhenAsked()
+{
+    write(path("r.txt"), "a\r\n");
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("r.ltv")));   // the result's name taken by a folder
+    for (const bool asked : {false, true}) {
+        if (asked)
+            qputenv("QT_LOGGING_RULES", "linotvor.*=true");
+        const Ran ran = run({"-o", "delete-empty", "r.txt"}, dir_->path());
+        qunsetenv("QT_LOGGING_RULES");
+        const QString err = QString::fromUtf8(ran.err);
+        QCOMPARE(ran.exitCode, 1);
+        QVERIFY2(err.contains(QStringLiteral("r.txt: Проверьте путь к НЕПУСТОМУ открываемому файлу !")), ran.err.constData());
+        QCOMPARE(err.contains(QStringLiteral("run of r.txt failed: ")), asked);
+        QCOMPARE(err.contains(QStringLiteral("not a regular file")), asked);
+    }
 }
 
 void CommandLineTest::standardOutputMode()

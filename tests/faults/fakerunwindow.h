@@ -24,6 +24,7 @@ public:
     std::map<linotvor::Control, bool> visible;
     std::map<linotvor::Control, bool> enabled;
     std::vector<std::string> messages;
+    std::vector<std::string> reasons;   // why the run failed, as it told the window for the log
     std::vector<int> views;
     int pages = 0;
     long yields = 0;
@@ -53,6 +54,7 @@ public:
         messages.push_back(std::string(utf8) + (icon == linotvor::MessageIcon::Error ? " [error] " : " [none] ")
                            + std::string(title));
     }
+    void logFailure(std::string_view reason) override { reasons.emplace_back(reason); }
     void YieldToEvents() override
     {
         ++yields;

@@ -11,6 +11,7 @@
 #include "reference.h"
 #include "scratch.h"
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +228,59 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
             EXPECT_TRUE(written.starts_with(writtenFor(window.lines - 1)));
         }
     }
+}
+
+// Whatever failed, the user sees one fixed message; the window is told why, for the log.
+TEST_F(RunFaults, TheWindowIsToldWhyTheRunFailed)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;   // a part of what the window is told
+    };
+    const Case cases[] = {
+        {"result name taken by a folder",
+         [&] {
+             prepare(40, dir.path("source.ltv"));
+             std::filesystem::create_directory(window.result);
+         },
+         "not a regular file"},
+        {"empty source",
+         [&] {
+             prepare(40, dir.path("other.ltv"));
+             faults::writeFile(window.source, "");
+         },
+         "past the end"},
+        {"no source",
+         [&] {
+             prepare(40, dir.path("other.ltv"));
+             window.source = dir.path("missing.txt");
+         },
+         "No such file"},
+        {"source deleted halfway",
+         [&] {
+             prepare(1 << 20, dir.path("other.ltv"));
+             window.onYield = [&](long n) {
+                 if (n == 100)
+                     std::filesystem::remove(window.source);
+             };
+         },
+         "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = FakeRunWindow();
+        c.arrange();
+        run();
+        EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+        ASSERT_EQ(window.reasons.size(), 1u);
+        EXPECT_NE(window.reasons[0].find(c.reason), std::string::npos) << window.reasons[0];
+        std::filesystem::remove_all(dir.path("source.ltv"));
+    }
+    window = FakeRunWindow();
+    prepare(40, dir.path("fine.ltv"));
+    run();
+    EXPECT_TRUE(window.reasons.empty()) << "a run that ends well tells no failure";
 }
 
 } // namespace
