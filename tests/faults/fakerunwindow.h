@@ -1,5 +1,6 @@
 #pragma once
 // A stand-in for the main window that drives the core run and records what the run did to it.
+#include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <functional>
 #include <map>
@@ -8,17 +9,13 @@
 
 namespace faults {
 
-class FakeRunWindow : public linotvor::RunWindow {
+class FakeRunWindow : public linotvor::PlainRunWindow {
 public:
-    std::string source;
-    std::string result;
-    int operation = linotvor::opDeleteEmpty;
-    linotvor::LineSettings settings;
+    FakeRunWindow() { type = linotvor::opDeleteEmpty; }
+
     // Runs inside every yield; gets the number of the yield, counting from 1.
     std::function<void(long)> onYield;
 
-    double lines = 0;
-    std::string tag = "0";
     std::map<linotvor::RunLabel, std::string> captions;
     std::vector<std::string> percentages;   // every caption of lblOst, in order
     std::map<linotvor::Control, bool> visible;
@@ -29,14 +26,6 @@ public:
     int pages = 0;
     long yields = 0;
 
-    std::string sourcePath() const override { return source; }
-    std::string resultPath() const override { return result; }
-    int operationType() const override { return operation; }
-    linotvor::LineSettings lineSettings() const override { return settings; }
-    double outNumLine() const override { return lines; }
-    void setOutNumLine(double n) override { lines = n; }
-    std::string startTag() const override { return tag; }
-    void setStartTag(std::string_view t) override { tag = t; }
     void setCaption(linotvor::RunLabel label, std::string_view utf8) override
     {
         captions[label] = utf8;
@@ -45,8 +34,6 @@ public:
     }
     void setControlVisible(linotvor::Control c, bool v) override { visible[c] = v; }
     void setControlEnabled(linotvor::Control c, bool e) override { enabled[c] = e; }
-    void focusStop() override {}
-    void setScrollMaximum(int) override {}
     void View(int file) override { views.push_back(file); }
     void ShowPage() override { ++pages; }
     void ShowMessage(std::string_view utf8, linotvor::MessageIcon icon, std::string_view title) override

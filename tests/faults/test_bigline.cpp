@@ -94,12 +94,12 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
                 faults::FakeRunWindow window;
                 window.source = source;
                 window.result = result;
-                window.operation = c.operation;
+                window.type = c.operation;
                 window.settings = c.settings;
                 TransformationRun(window).cmdStart_Click();
                 std::ostringstream report;
                 report << (window.messages.empty() ? "" : window.messages.front()) << '|' << window.percentage()
-                       << '|' << window.lines << '|' << window.captions[RunLabel::lblZameny];
+                       << '|' << window.OutNumLine << '|' << window.captions[RunLabel::lblZameny];
                 say(report.str());
                 return 0;
             },

@@ -74,12 +74,12 @@ TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
     faults::FakeRunWindow window;
     window.source = path();
     window.result = dir_->path("huge.ltv");
-    window.operation = opDeleteContaining;
+    window.type = opDeleteContaining;
     window.settings.searchText.assign(1, 'x');   // GCC 12 warns wrongly on = "x" here
     TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();   // captions shown for every line
 
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.lines, static_cast<double>(kLines));
+    EXPECT_EQ(window.OutNumLine, static_cast<double>(kLines));
     EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(kLines) + " раз");
     EXPECT_EQ(FileSize(window.result), 0);
 

@@ -93,7 +93,7 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
             faults::FakeRunWindow window;
             window.source = source;
             window.result = mountPoint + "/notes.ltv";
-            window.operation = opReplace;
+            window.type = opReplace;
             window.settings.searchText = "/";
             window.settings.replacements = {"("};
             TransformationRun run(window, RunPacing::interactive());

@@ -49,7 +49,7 @@ void prepare(FakeRunWindow& window, const std::string& source, const std::string
 {
     window.source = source;
     window.result = result;
-    window.operation = opReplace;
+    window.type = opReplace;
     window.settings.searchText = "/";
     window.settings.replacements = {"("};
 }

@@ -51,7 +51,7 @@ protected:
         original = text(bytes);
         window.source = dir.path("source.txt");
         window.result = result;
-        window.operation = opReplace;
+        window.type = opReplace;
         window.settings = replacing();
         faults::writeFile(window.source, original);
         faults::writeFile(dir.path("copy.txt"), original);
@@ -68,7 +68,7 @@ protected:
     // What the result must hold after `lines` lines were handled.
     std::string writtenFor(double lines)
     {
-        return faults::expectedRun(dir.path("copy.txt"), window.operation, window.settings,
+        return faults::expectedRun(dir.path("copy.txt"), window.type, window.settings,
                                    static_cast<std::int64_t>(lines)).written;
     }
 };
@@ -164,7 +164,7 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
         window.source = source;
         window.result = result;
         window.settings = replacing();
-        window.operation = opReplace;
+        window.type = opReplace;
         run();
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_NE(window.messages[0].find(result + " [error] "), std::string::npos) << window.messages[0];
@@ -182,7 +182,7 @@ TEST_F(RunFaults, SourceDeletedHalfway)
     };
     run();
     expectFailedRun();
-    EXPECT_GE(window.lines, 99);
+    EXPECT_GE(window.OutNumLine, 99);
     EXPECT_EQ(faults::readFile(window.result), "<missing>") << "no partial result under the result's name";
 }
 
@@ -219,13 +219,13 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
         } else if (cut.keep != 0) {
             // Cut beyond anything read: the run sees the file as it now is, each line whole.
             faults::writeFile(dir.path("copy.txt"), original.substr(0, cut.keep));
-            EXPECT_EQ(written, writtenFor(window.lines));
+            EXPECT_EQ(written, writtenFor(window.OutNumLine));
             if (window.messages.empty()) {
                 EXPECT_EQ(written, writtenFor(1e18)) << "the run ended before the source's new end";
             }
         } else {
             // What was read before the cut still counts; all lines before the last are whole.
-            EXPECT_TRUE(written.starts_with(writtenFor(window.lines - 1)));
+            EXPECT_TRUE(written.starts_with(writtenFor(window.OutNumLine - 1)));
         }
     }
 }

@@ -92,7 +92,7 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         faults::FakeRunWindow window;
         window.source = source();
         window.result = dir_->path("big.ltv");
-        window.operation = pass.operation;
+        window.type = pass.operation;
         window.settings = pass.settings;
         TransformationRun run(window, pass.pacing);
         window.onYield = [&](long n) {
@@ -104,7 +104,7 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         ASSERT_TRUE(window.messages.empty()) << window.messages.front();
         ASSERT_TRUE(window.ended());
         EXPECT_EQ(window.tag, "0");
-        const auto handled = static_cast<std::int64_t>(window.lines);
+        const auto handled = static_cast<std::int64_t>(window.OutNumLine);
         const faults::Expected expected = faults::expectedRun(source(), pass.operation, pass.settings, handled);
         EXPECT_EQ(FileSize(window.result), static_cast<std::int64_t>(expected.written.size()));
         EXPECT_TRUE(faults::readFile(window.result) == expected.written) << "the result differs, " << handled << " lines";

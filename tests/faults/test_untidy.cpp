@@ -65,7 +65,7 @@ protected:
     {
         window.source = dir.path("source.txt");
         window.result = dir.path("source.ltv");
-        window.operation = operation;
+        window.type = operation;
         window.settings = settings;
         faults::writeFile(window.source, bytes);
         TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();
@@ -81,7 +81,7 @@ TEST_F(Untidy, EachFileGivesTheLinesOfTheLineRule)
         run(c.source, c.operation, c.settings);
         EXPECT_TRUE(window.messages.empty());
         EXPECT_EQ(faults::readFile(window.result), c.written);
-        EXPECT_EQ(window.lines, c.lines);
+        EXPECT_EQ(window.OutNumLine, c.lines);
         EXPECT_EQ(window.captions[RunLabel::lblZameny], c.count);
         EXPECT_EQ(window.percentage(), "100%");
     }
@@ -108,7 +108,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
         const faults::Expected expected = faults::expectedRun(source, op, byOperation[op]);
         EXPECT_TRUE(window.messages.empty());
         EXPECT_EQ(faults::readFile(window.result), expected.written);
-        EXPECT_EQ(window.lines, static_cast<double>(lines.size()));
+        EXPECT_EQ(window.OutNumLine, static_cast<double>(lines.size()));
         EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(expected.count) + " раз");
         EXPECT_EQ(window.percentage(), "100%");
     }
