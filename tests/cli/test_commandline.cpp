@@ -1,5 +1,6 @@
 // The program as a script runs it: exit statuses, results under the window's result names or on
 // standard output, Rename, Ctrl+C, and the progress bar on a terminal only.
+#include "common/lines.h"
 #include "program.h"
 #include "core/transform.h"
 #include <QFile>
@@ -32,17 +33,12 @@ QByteArray cp1251(const QString& text)
     return encoder.encode(text);
 }
 
-// The plain reading of a run over CR LF lines: each line through TransformLine, kept ones ended by CR LF.
+// The plain reading of a run: each line through TransformLine, kept ones ended by CR LF.
 QByteArray reference(int type, const LineSettings& settings, const QByteArray& source)
 {
-    QList<QByteArray> lines = source.split('\n');
-    if (source.endsWith('\n'))
-        lines.removeLast();
     QByteArray result;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const LineResult transformed = TransformLine(type, line.toStdString(), settings);
+    for (const std::string& line : linotvor::testing::linesOf(source.toStdString())) {
+        const LineResult transformed = TransformLine(type, line, settings);
         if (transformed.write)
             result += QByteArray::fromStdString(transformed.text) + "\r\n";
     }
