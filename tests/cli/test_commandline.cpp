@@ -1,5 +1,6 @@
 // The program as a script runs it: exit statuses, results under the window's result names or on
 // standard output, Rename, Ctrl+C, and the progress bar on a terminal only.
+#include "common/texts.h"
 #include "common/lines.h"
 #include "program.h"
 #include "core/transform.h"
@@ -168,7 +169,7 @@ void CommandLineTest::aRunsReasonIsLoggedWhenAsked()
         qunsetenv("QT_LOGGING_RULES");
         const QString err = QString::fromUtf8(ran.err);
         QCOMPARE(ran.exitCode, 1);
-        QVERIFY2(err.contains(QStringLiteral("r.txt: Проверьте путь к НЕПУСТОМУ открываемому файлу !")), ran.err.constData());
+        QVERIFY2(err.contains(QStringLiteral("r.txt: ") + QString::fromUtf8(linotvor::testing::kRunFailed)), ran.err.constData());
         QCOMPARE(err.contains(QStringLiteral("run of r.txt failed: ")), asked);
         QCOMPARE(err.contains(QStringLiteral("not a regular file")), asked);
     }

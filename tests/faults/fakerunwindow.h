@@ -1,5 +1,6 @@
 #pragma once
 // A stand-in for the main window that drives the core run and records what the run did to it.
+#include "common/texts.h"
 #include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <functional>
@@ -60,6 +61,6 @@ public:
 
 // The one message of a failed run, as the fake records it.
 inline const std::string kRunFailure =
-    "Проверьте путь к НЕПУСТОМУ открываемому файлу ! [error] Ошибка открытия файла:";
+    std::string(linotvor::testing::kRunFailed) + " [error] " + linotvor::testing::kRunFailedTitle;
 
 } // namespace faults

@@ -2,6 +2,7 @@
 // planted at the result's name, the source's permissions, a run killed halfway, two runs at once,
 // sources that are no regular files. The run writes only a new file of its own, and the result's
 // name holds only a finished result.
+#include "common/texts.h"
 #include "child.h"
 #include "core/failure.h"
 #include "core/resultfile.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::string kSource = "a/b\r\nc/d\r\n";
 const std::string kResult = "a(b\r\nc(d\r\n";
-const std::string kBusy = "Этот файл сейчас обрабатывает другой запуск программы: ";
+const std::string kBusy = linotvor::testing::kSourceBusy;
 
 std::string lines(int count)
 {
@@ -265,7 +266,7 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     prepare(second, source, result);
     ::alarm(20);
     run(second);
-    EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " [error] Ошибка открытия файла:"});
+    EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " [error] " + linotvor::testing::kRunFailedTitle});
     EXPECT_TRUE(second.visible.empty()) << "touches nothing, not even the window";
     FakeRunWindow third;   // another source, the same result
     prepare(third, other, result);

@@ -2,6 +2,7 @@
 // two characters, a name of Cyrillic letters and blanks, a symbolic link. The open and the
 // preview give up silently where they cannot read; a run from there ends through its message;
 // the picked file is never touched.
+#include "common/texts.h"
 #include "privileges.h"
 #include "reference.h"
 #include "scratch.h"
@@ -48,7 +49,7 @@ TEST(WindowOpen, UnreadableFile)
     if (r["skipped"] == "yes")
         GTEST_SKIP() << "cannot give up root here";
     EXPECT_EQ(r["opened"], "yes");
-    EXPECT_EQ(r["Label7"], "Минуточку...");
+    EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
     EXPECT_EQ(r["preview"], "");
     EXPECT_EQ(r["toggle enabled"], "yes");
     EXPECT_EQ(r["messages"], "0") << "the open reports nothing";
@@ -66,7 +67,7 @@ TEST(WindowOpen, FolderPickedAsTheFile)
     std::filesystem::create_directory(folder);
     faults::writeFile(folder + "/inside.txt", kText);
     auto r = openAndRun([] { return true; }, folder);
-    EXPECT_EQ(r["Label7"], "Минуточку...");
+    EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
     EXPECT_EQ(r["preview"], "");
     EXPECT_EQ(r["toggle enabled"], "yes");
     EXPECT_EQ(r["run message"], faults::kRunFailureMessage);

@@ -3,6 +3,7 @@
 // result on different file systems, either file changed after the run, a result no run of this
 // window made. Nothing is lost, and the user is told clearly. Also what Rename keeps of the source
 // (owner, group, mode), short file names, and sources that are no regular files.
+#include "common/texts.h"
 #include "core/transform.h"
 #include "privileges.h"
 #include "scratch.h"
@@ -168,7 +169,7 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
     };
     const Case cases[] = {
         {"a file that merely has the result's name", false, "", "unrelated\r\n",
-         "файл результата сделан не последним запуском в этом окне"},
+         linotvor::testing::kNotThisWindowsResult},
         {"the source changed by another program", true, "keep/me\r\nand/me\r\nand a new line\r\n", "",
          "исходный файл изменён после запуска"},
         {"the result changed by another program", true, "", "keep(me\r\nedited\r\n",
@@ -301,7 +302,7 @@ TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
             });
         auto r = faults::reportOf(end);
         EXPECT_EQ(r["opened"], "yes");
-        EXPECT_EQ(r["Label7"], "Минуточку...");
+        EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
         EXPECT_EQ(r["messages"], "1");
         EXPECT_EQ(r["message 0"], faults::kRunFailureMessage);
     }

@@ -1,5 +1,6 @@
 // Replacing the source by the result a run made: only while both files are as the run left them,
 // and on a refusal both files stay as they were, the reason in the user's words.
+#include "common/texts.h"
 #include "common/scratch.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace linotvor;
+using linotvor::testing::kNotThisWindowsResult;
 using linotvor::testing::readBytes;
 using linotvor::testing::ScratchFolder;
 
@@ -31,9 +33,9 @@ TEST(ReplaceSource, OnlyTheResultTheRunMadeReplacesTheSource)
     const Case cases[] = {
         {"as made", [](const ScratchFolder&, std::optional<FinishedRun>&) {}, nullptr},
         {"no run", [](const ScratchFolder&, std::optional<FinishedRun>& made) { made.reset(); },
-         "файл результата сделан не последним запуском в этом окне"},
+         kNotThisWindowsResult},
         {"another result", [](const ScratchFolder& s, std::optional<FinishedRun>& made) { made->result = s.path("b.ltv"); },
-         "файл результата сделан не последним запуском в этом окне"},
+         kNotThisWindowsResult},
         {"result rewritten", [](const ScratchFolder& s, std::optional<FinishedRun>&) { s.write("a.ltv", "other\r\n"); },
          "файл результата изменён или подменён после запуска"},
         {"result gone", [](const ScratchFolder& s, std::optional<FinishedRun>&) { std::filesystem::remove(s.path("a.ltv")); },

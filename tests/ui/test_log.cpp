@@ -1,6 +1,7 @@
 // Why something failed reaches the log, and only when a logging rule asks for it: the run's
 // reason, a file the window could not read, a settings step skipped. The user still sees the
 // program's fixed message.
+#include "common/texts.h"
 #include "kit/fixture.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,7 +79,7 @@ void LogTest::reasonsGoToTheLogWhenAsked()
     window->txtSmooth_LostFocus();
 
     QCOMPARE(window.platform.messages.size(), 1);
-    QCOMPARE(window.platform.messages[0].text, QStringLiteral("Проверьте путь к НЕПУСТОМУ открываемому файлу !"));
+    QCOMPARE(window.platform.messages[0].text, QString::fromUtf8(kRunFailed));
     if (!shown) {
         QCOMPARE(logged, QStringList());
         return;
