@@ -12,13 +12,14 @@ namespace {
 // still far wider than the box, so that a page of any file appears at once.
 constexpr std::size_t kShownLineBytes = std::size_t{16} << 10;
 
-std::string_view shown(std::string_view line)
+void keep(PageLine& kept, std::string_view line)
 {
-    return line.substr(0, kShownLineBytes);
+    kept.bytes.assign(line.substr(0, kShownLineBytes));
+    kept.cut = line.size() > kShownLineBytes;
 }
 
 void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
-                  const std::function<void(const std::string&)>& show)
+                   const std::function<void(const Page&)>& show)
 {
     constexpr int kLinesAfterFirst = 4;
     CloseAllFiles();
@@ -26,10 +27,10 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
     OpenForReading(kReadChannel, path);
 
     // Up to the first line of the page: each read is followed by its yield.
-    Text page;
+    Page page(1);
     for (double line = 1; line <= firstLine; ++line) {
         const std::string_view read = readLineView(kReadChannel);
-        page.assign(shown(read));
+        keep(page.front(), read);
         pacer.yield(read.size());
         if (AtEndOfFile(kReadChannel)) {
             show(page);
@@ -42,7 +43,7 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
         const std::string_view next = readLineView(kReadChannel);
-        page.append("\r\n").append(shown(next));
+        keep(page.emplace_back(), next);
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;
@@ -52,7 +53,7 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
 } // namespace
 
 void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const std::string&)>& show)
+              const std::function<void(const Page&)>& show)
 {
     YieldPacer pacer(pump, pacing);
     try {

@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == linotvor ]] || fault "Package is '$(field Package)'"
 [[ $(field Version) == "$version" ]] || fault "Version is '$(field Version)', the project's is '$version'"
 [[ -n $(field Maintainer) ]] || fault "no Maintainer"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-comic-neue; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-comic-neue qt6-translations-l10n; do
   [[ ", $(field Depends)," == *", $needed "* || ", $(field Depends)," == *", $needed,"* ]] ||
     fault "Depends lacks $needed: $(field Depends)"
 done

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 namespace linotvor {
 namespace {
@@ -42,7 +43,7 @@ void setTextColour(QWidget& widget, const QColor& colour)
 } // namespace
 
 frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       owner_(owner), ownerFocus_(owner.focusWidget()), clock_(clock)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -107,8 +108,15 @@ void frmAbout::showOverOwner()
     QRect place(QPoint(), size());
     place.moveCenter(owner_.geometry().center());
     setGeometry(place);
+    // Transient for the main window, which is disabled meanwhile: the window manager keeps this
+    // window in front of it, whatever is clicked there. (X11 marks only dialogs and the like as
+    // transient, hence the window's dialog type.)
+    winId();
+    if (QWindow* ownerWindow = owner_.window()->windowHandle())
+        windowHandle()->setTransientParent(ownerWindow);
     show();
-    activateWindow();
+    // Not activateWindow(): a window transient for the active one counts as active already.
+    windowHandle()->requestActivate();
     Text1->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QFocusEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
@@ -36,6 +38,7 @@ class BannerClock;
 class Platform;
 class RunWindow;
 class TransformationRun;
+struct PageLine;
 
 // The invisible file-open control: its FileName is the source path and survives a cancel.
 struct FileOpenDialog {
@@ -113,9 +116,10 @@ private:
     std::unique_ptr<RunWindow> makeRunWindow();
     void reportCheckChange(QListWidgetItem* item);
     bool deliverCharacterKey(QObject* watched, QKeyEvent* key);
+    bool dropMouseButton(QObject* watched, QMouseEvent* mouse);
     void deliverFocusChange(QObject* watched, QFocusEvent* focus);
     void ShowPage();
-    void showPageText(const std::string& bytes);
+    void showPageText(const std::vector<PageLine>& page);
 
     Platform& platform_;
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
@@ -123,6 +127,9 @@ private:
     KeyPreview* keyPreview_ = nullptr;   // a child of the window
     std::unique_ptr<RunWindow> runWindow_;
     std::unique_ptr<TransformationRun> run_;
+    std::optional<quint64> startClickedAt_;   // input time of the last mouse click on Start
+    bool swallowStopRelease_ = false;         // the press on Stop was the end of a double click
+    bool cutLengthFocusedByMouse_ = false;    // the press under way brought the focus to txtSmooth
 
     // Controls, in the window's order.
     QPushButton* cmdTxtView = nullptr;

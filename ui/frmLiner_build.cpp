@@ -5,6 +5,7 @@
 #include "ui/accessibility.h"
 #include "ui/codepagevalidator.h"
 #include "ui/platform.h"
+#include "ui/scrollboxstyle.h"
 #include "ui/twips.h"
 #include "ui/wrappingcaptions.h"
 #include <QAction>
@@ -58,6 +59,7 @@ QPushButton* button(QWidget* container, const char* name, QRect rect, const QStr
 QGroupBox* frame(QWidget* container, const char* name, QRect rect, const QString& caption)
 {
     auto* control = place(new QGroupBox(caption, container), name, rect);
+    control->setAutoFillBackground(true);   // a frame in front hides what lies behind it
     // The caption stands on the frame's top line and the controls are placed from the frame's own
     // top left corner, below the caption, as the layout's coordinates expect.
     if (!caption.isEmpty())
@@ -139,6 +141,8 @@ void frmLiner::buildControls()
     vsOutFileReadPos->setSingleStep(1);
     vsOutFileReadPos->setFocusPolicy(Qt::StrongFocus);
     vsOutFileReadPos->setEnabled(false);
+    vsOutFileReadPos->setStyle(new ClassicScrollBoxStyle);   // the application's style, with a small box
+    vsOutFileReadPos->style()->setParent(vsOutFileReadPos);
 
     txtOut = place(new QPlainTextEdit(client), "txtOut", twipsRect(90, 3915, 10050, 1590));
     txtOut->setReadOnly(true);
@@ -294,7 +298,8 @@ void frmLiner::wireEvents()
     connect(mnuOrder, &QAction::triggered, this, &frmLiner::mnuOrder_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmLiner::mnuAbout_Click);
     // Key presses, focus changes and the key preview: frmLiner_events.cpp.
-    for (QObject* watched : std::initializer_list<QObject*>{txtSmooth, cboOutParam, cboOutParam->lineEdit(), cboInParam})
+    for (QObject* watched :
+         std::initializer_list<QObject*>{txtSmooth, cboOutParam, cboOutParam->lineEdit(), cboInParam, cmdStart, cmdStop})
         watched->installEventFilter(this);
     installKeyPreview();
 }

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <utility>
 
 namespace linotvor {
 namespace {
@@ -74,7 +77,8 @@ bool typesCharacter(const QKeyEvent& key)
 
 // Sees every key of the window before the control with the focus does. An application-wide
 // filter, because a key goes to whichever control has the focus; it keeps to this window's
-// controls and popups, so a key in a dialog belongs to the dialog.
+// controls, so a key in a dialog belongs to the dialog, and a key in an open menu, context menu
+// or drop-down list belongs to that popup: Esc there closes the popup and nothing else.
 class frmLiner::KeyPreview : public QObject {
 public:
     explicit KeyPreview(frmLiner& window) : QObject(&window), window_(window) {}
@@ -94,15 +98,9 @@ protected:
 private:
     bool inWindow(QObject* watched) const
     {
-        if (!watched->isWidgetType() || !window_.isEnabled())
+        if (!watched->isWidgetType() || !window_.isEnabled() || QApplication::activePopupWidget())
             return false;
-        for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
-            if (widget == &window_)
-                return true;
-            if (widget->isWindow() && widget->windowType() != Qt::Popup)
-                return false;   // a dialog or another window, even one owned by this one
-        }
-        return false;
+        return static_cast<QWidget*>(watched)->window() == &window_;   // not a dialog, even one it owns
     }
 
     // A key that its control ignores climbs to the parents: the same event, to an ancestor.
@@ -148,6 +146,10 @@ bool frmLiner::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         deliverFocusChange(watched, static_cast<QFocusEvent*>(event));
         return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return dropMouseButton(watched, static_cast<QMouseEvent*>(event));
     default:
         return QMainWindow::eventFilter(watched, event);
     }
@@ -171,18 +173,49 @@ bool frmLiner::deliverCharacterKey(QObject* watched, QKeyEvent* key)
     return KeyAscii == 0;
 }
 
+bool frmLiner::dropMouseButton(QObject* watched, QMouseEvent* mouse)
+{
+    const bool press = mouse->type() != QEvent::MouseButtonRelease;
+    if (watched == txtSmooth) {
+        // The press that brought the focus into the cut length box would put the cursor where it
+        // landed and so undo the selection of the whole text: it only brings the focus.
+        return press && std::exchange(cutLengthFocusedByMouse_, false);
+    }
+    if (watched == cmdStart && !press) {
+        startClickedAt_ = mouse->timestamp();   // before the click starts the run
+        return false;
+    }
+    if (watched == cmdStop) {
+        // Stop takes Start's place under the pointer, so the second click of a double click on
+        // Start lands on Stop: within the double-click time of Start's click it stops nothing.
+        if (press) {
+            swallowStopRelease_ = startClickedAt_
+                && mouse->timestamp() - *startClickedAt_ < static_cast<quint64>(QApplication::doubleClickInterval());
+            return swallowStopRelease_;
+        }
+        return std::exchange(swallowStopRelease_, false);
+    }
+    return false;
+}
+
 void frmLiner::deliverFocusChange(QObject* watched, QFocusEvent* focus)
 {
     // Switching to another window or opening a popup leaves the focus where it was.
     if (focus->reason() == Qt::ActiveWindowFocusReason || focus->reason() == Qt::PopupFocusReason)
         return;
     const bool gotFocus = focus->type() == QEvent::FocusIn;
-    if (watched == txtSmooth)
+    if (watched == txtSmooth) {
+        cutLengthFocusedByMouse_ = gotFocus && focus->reason() == Qt::MouseFocusReason;
         gotFocus ? txtSmooth_GotFocus() : txtSmooth_LostFocus();
-    else if (!gotFocus && watched == cboInParam)
-        cboInParam_LostFocus();
+        return;
+    }
+    // These two yield to the event loop. In the middle of a focus change a yield would hand the
+    // click or the key that moved the focus to a control that has not yet got it, so they run
+    // once the change is complete.
+    if (!gotFocus && watched == cboInParam)
+        QMetaObject::invokeMethod(this, &frmLiner::cboInParam_LostFocus, Qt::QueuedConnection);
     else if (!gotFocus && (watched == cboOutParam || watched == cboOutParam->lineEdit()))
-        cboOutParam_LostFocus();
+        QMetaObject::invokeMethod(this, &frmLiner::cboOutParam_LostFocus, Qt::QueuedConnection);
 }
 
 void frmLiner::reportCheckChange(QListWidgetItem* item)

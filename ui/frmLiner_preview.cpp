@@ -8,11 +8,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 
 namespace linotvor {
 namespace {
 
 const QString kShowSource = QStringLiteral("Показать исходный файл");
+// A line feed alone stays inside its line, so the box shows it as a sign, not as a break: a page
+// is five lines of the file, as the line count says.
+constexpr QChar kLineFeedSign = QChar(0x240A);   // ␊
+constexpr QChar kGoesOnSign = QChar(0x2026);     // …, after a line cut to what the box can lay out
 
 } // namespace
 
@@ -26,7 +31,7 @@ void frmLiner::ShowPage()
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
             readPage(ViewFileName, OutFileReadPos, platform_, pacing_,
-                     [this](const std::string& page) { showPageText(page); });
+                     [this](const Page& page) { showPageText(page); });
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);
         },
@@ -36,9 +41,16 @@ void frmLiner::ShowPage()
         });
 }
 
-void frmLiner::showPageText(const std::string& bytes)
+void frmLiner::showPageText(const std::vector<PageLine>& page)
 {
-    txtOut->setPlainText(codec::toWidgetText(bytes));
+    QStringList lines;
+    for (const PageLine& line : page) {
+        QString shown = codec::toWidgetText(line.bytes).replace(QLatin1Char('\n'), kLineFeedSign);
+        if (line.cut)
+            shown += kGoesOnSign;
+        lines.append(shown);
+    }
+    txtOut->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void frmLiner::View(int F)

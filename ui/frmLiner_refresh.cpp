@@ -54,8 +54,9 @@ void frmLiner::Timer1_Timer()
         frmOut->hide();
         start = true;
         break;
-    case 3:   // append: its panel lies over frmIn, which keeps what the last type left
+    case 3:   // append: its panel lies over frmIn, hidden so that Tab cannot reach the search box
         frmIn1->show();
+        frmIn->hide();
         frmOut->hide();
         txtSmooth->setVisible(chkCut->isChecked());
         start = !cboInParam1->text().isEmpty();

@@ -74,6 +74,9 @@ void frmLiner::lstInIni_ItemCheck(int)
         return;
     }
 
+    // The length's bound is a single, and so is its default, printed in the shortest digits that
+    // read back as that single: compared as a single, the default is always accepted (a fractional
+    // start column such as 1.1 gives the bound 65533.8984375, offered as "65533.9").
     const float upper = kLastColumn - FirstSim;
     const std::optional<double> answer = startColumn
         ? askUntilAccepted(platform_,
@@ -82,7 +85,7 @@ void frmLiner::lstInIni_ItemCheck(int)
         : askUntilAccepted(platform_,
                            QStringLiteral("Какова длина строки поиска от ") + shown(FirstSim)
                                + QStringLiteral(" символа ?\rДопустимые значения: 1...") + shown(upper),
-                           plain(upper), [upper](double v) { return v >= 1 && v <= upper; });
+                           plain(upper), [upper](double v) { return v >= 1 && static_cast<float>(v) <= upper; });
     if (!answer) {
         item->setCheckState(Qt::Unchecked);   // reported again, and the nested call sets the same value
         value = unset;

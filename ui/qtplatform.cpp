@@ -2,7 +2,10 @@
 #include "files/disk.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,19 @@ QString withLineBreaks(QString text)
 QString titleOrProgram(const QString& title)
 {
     return title.isEmpty() ? QString::fromUtf8(kProgramTitle) : title;
+}
+
+// A box as wide as its title needs, the title bar's buttons included: the window manager cuts a
+// title that is wider than the box. Its title face is not known here; a bold, larger cut of the
+// box's own face is wider than the usual ones.
+int roomForTitle(const QWidget& box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    const QFontMetrics metrics(titleFont);
+    constexpr int kTitleButtons = 5;   // icon, minimise, maximise, close and room about them
+    return metrics.horizontalAdvance(box.windowTitle()) + kTitleButtons * (metrics.height() + 8);
 }
 
 } // namespace
@@ -38,10 +54,17 @@ void QtPlatform::ShowMessage(const QString& text, MessageIcon icon, const QStrin
 
 QString QtPlatform::AskText(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool accepted = false;
-    const QString answer = QInputDialog::getText(QApplication::activeWindow(), titleOrProgram(title),
-                                                 withLineBreaks(prompt), QLineEdit::Normal, defaultText, &accepted);
-    return accepted ? answer : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titleOrProgram(title));
+    dialog.setLabelText(withLineBreaks(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultText);
+    // The box's layout sets its size from its controls: the input field makes the room.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(roomForTitle(dialog) - margins.left() - margins.right());
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void QtPlatform::Beep()

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Opens a Windows-1251 file through the file dialog, replaces "/" by the entries "(", ")", "(", ")",
-# checks the result's bytes, then replaces the source by the result and checks the source's bytes.
-# Usage: road.sh PROGRAM. Starts its own Xvfb on a free display and removes everything it made.
+# The program as a person uses it, by real X input under a window manager:
+#  - panels: every operation's panel chosen after every other one looks, pixel for pixel, as it
+#    does when that operation is the first one chosen;
+#  - popups: Esc on the menu, the drop-down lists and every context menu closes only that popup;
+#  - taps: a press and release with no time between on Start and on Rename, right after leaving
+#    each input field, starts the run or replaces the source; the result's bytes are checked;
+#  - About stays in front of the main window, whatever is clicked there;
+#  - Esc on the window ends the program.
+# Usage: road.sh PROGRAM [SHOTS_DIR]. With SHOTS_DIR, saves pictures of the append panel and the
+# file dialog there. Starts its own Xvfb on a free display and removes everything it made.
 set -euo pipefail
 program=$(realpath "$1")
+shots=${2:+$(realpath "$2")}
 for tool in Xvfb openbox xdotool xprop xwininfo import iconv; do
   command -v "$tool" >/dev/null || { echo "road: $tool is missing" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 pids=()
+app=
 finish() {
   local status=$?
   if ((status != 0)); then
@@ -35,6 +44,11 @@ within() {
     sleep 0.1
   done
 }
+same() { cmp -s "$1" "$2"; }
+not() { ! "$@"; }
+running() { kill -0 "$app" 2>/dev/null; }
+# The refresh runs once a second: a little more than that has certainly seen a change.
+tick() { sleep 1.2; }
 
 # A display of our own, on whatever number is free.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -42,57 +56,219 @@ pids+=($!)
 within 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime
+# An English system: the program speaks Russian all the same.
+export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime LANG=C.UTF-8 LANGUAGE=en
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 
 # The source: Windows-1251 lines ended by CR LF, with Cyrillic letters and an empty line.
-utf8_lines() { printf '%s\r\n' "$@"; }
-utf8_lines 'a/b/cde/f/' 'Привет/мир/' '' 'без черты' 'x/y/z/w/v' | iconv -f UTF-8 -t WINDOWS-1251 >"$work/road.txt"
-utf8_lines 'a(b)cde(f)' 'Привет(мир)' '' 'без черты' 'x(y)z(w)v' | iconv -f UTF-8 -t WINDOWS-1251 >"$work/expected"
-source_bytes=$(od -An -tx1 "$work/road.txt")
-
+cp1251_lines() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
+cp1251_lines 'a/b/cde/f/' 'Привет/мир/' '' 'без черты' 'x/y/z/w/v' >"$work/original"
+# Search "/", replacements "(", ")", "(", ")".
+cp1251_lines 'a(b)cde(f)' 'Привет(мир)' '' 'без черты' 'x(y)z(w)v' >"$work/replaced"
+# Append "++++++++", cut to 12.
+cp1251_lines 'a/b/cde/f/++' 'Привет/мир/+' '++++++++' 'без черты+++' 'x/y/z/w/v+++' >"$work/appended"
+source=$work/road.txt
+result=$work/road.ltv
+cp "$work/original" "$source"
 cd "$work"
-"$program" >"$work/program.log" 2>&1 &
-app=$!
-pids+=("$app")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Линотвор$' | head -n 1) || fail "no main window"
-xdotool windowactivate --sync "$window"
 
-# Control positions come from the window's layout (pixels of its client area below the menu bar).
-# xwininfo, not xdotool, tells where the window's own area lies inside the window manager's frame.
-geometry=$(xwininfo -id "$window")
-X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
-click() { # x y in the client area; no --sync: it hangs when the pointer is already there
-  xdotool mousemove $((X + $1)) $((Y + menu + $2)) sleep 0.1 click 1 sleep 0.2
+# Starts the program and learns where its window's client area lies. Control positions are
+# pixels of that area, below the menu bar; xwininfo, not xdotool, tells where the window's own
+# area lies inside the window manager's frame.
+launch() {
+  "$program" >>"$work/program.log" 2>&1 &
+  app=$!
+  pids+=("$app")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор$' | head -n 1) ||
+    fail "no main window"
+  xdotool windowactivate --sync "$window"
+  local geometry
+  geometry=$(xwininfo -id "$window")
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
 }
-same() { cmp -s "$1" "$2"; }
-not() { ! "$@"; }
+at() { echo $((X + $1)) $((Y + menu + $2)); }
+click() { # x y in the client area; no --sync: it hangs when the pointer is already there
+  xdotool mousemove $(at "$1" "$2") sleep 0.1 click "${3:-1}" sleep 0.2
+}
+# A press and a release with no time between, as a touchpad or a remote desktop sends them.
+tap() { xdotool mousemove $(at "$1" "$2") mousedown 1 mouseup 1; }
+away() { xdotool mousemove 1270 1010; }   # no hover, no tooltip
+# Pixels of the client area as raw RGB, to compare byte for byte.
+shot() { # file x y width height
+  import -window root -crop "$4x$5+$((X + $2))+$((Y + menu + $3))" -depth 8 "rgb:$1" 2>/dev/null
+}
 # True when the point x y of the client area shows white: an edit field is there on screen.
 white() {
   import -window root -crop "1x1+$((X + $1))+$((Y + menu + $2))" -depth 8 txt:- 2>/dev/null | grep -q '#FFFFFF'
 }
+# Whether the region x y width height of the client area now looks other than the picture $5.
+changed() { shot "$work/look" "$1" "$2" "$3" "$4" && ! cmp -s "$work/look" "$5"; }
+# Ends the program with Esc on its window.
+end_with_esc() {
+  xdotool windowactivate --sync "$window" key Escape
+  within 20 not running || fail "Esc did not end the program"
+  wait "$app" 2>/dev/null || fail "the program ended with a failure"
+}
 
-click 23 209   # the open button
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
-xdotool windowactivate --sync "$dialog"
-xdotool type --delay 15 "$work/road.txt"
-xdotool key Return
-within 20 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
+# Opens the source through the file dialog; the main window then has the keyboard again.
+open_source() {
+  shot "$work/bare" 9 27 163 21   # where the operation list shows once a file is open
+  click 23 209   # the open button
+  local dialog
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
+  xdotool windowactivate --sync "$dialog"
+  if [[ -n $shots && ! -e $shots/file-dialog.png ]]; then
+    sleep 0.5
+    import -window "$dialog" "$shots/file-dialog.png"
+  fi
+  xdotool type --delay 15 "$source"
+  xdotool key Return
+  within 20 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
+  within 20 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
+  within 20 changed 9 27 163 21 "$work/bare" || fail "the settings did not show"
+  sleep 0.3
+}
 
-# Operation 0 ("Поиск и замена"), the first entry of the type list: the focus is back on the open
-# button, and the type list comes before it in the tab order. Keys wait until the main window has
-# the keyboard again and the dialog has left the screen.
-within 20 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
-within 20 not white 305 55 || fail "the file dialog stayed on the screen"
-xdotool key shift+Tab Home
-# The refresh shows the panels of the chosen type within a second.
-within 20 white 305 55 || fail "the search text box did not appear"
-within 20 white 573 61 || fail "the replacement box did not appear"
+# Chooses operation $1 in its drop-down list: opened by a click, walked with the keys, taken with
+# Enter, so that no other operation is chosen on the way.
+choose() {
+  away
+  # Open, the list lies over the field and reaches below it, or above it when the last entry is
+  # the chosen one; hovering changes only the field itself.
+  shot "$work/below" 20 52 130 15
+  shot "$work/above" 20 5 130 15
+  list_open() { changed 20 52 130 15 "$work/below" || changed 20 5 130 15 "$work/above"; }
+  # A busy machine may take a moment to open it: click again until it opens.
+  local tries
+  for ((tries = 0; tries < 5; tries++)); do
+    click 90 37
+    within 2 list_open && break
+  done
+  list_open || fail "the operation list did not open"
+  sleep 0.2
+  # A busy machine may show the list before it takes keys: the same keys again do the same.
+  for ((tries = 0; tries < 5; tries++)); do
+    xdotool key Home
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+    within 2 not list_open && break
+  done
+  list_open && fail "the operation list stayed open"
+  away
+}
+
+# --- Panels: every one after every other, against the same panel chosen first. ---------------
+settings() { shot "$1" 0 0 697 163; }
+# The settings once they hold still: two looks in a row that agree.
+settled_settings() {
+  settings "$1"
+  local i
+  for ((i = 0; i < 30; i++)); do
+    sleep 0.2
+    settings "$1.again"
+    cmp -s "$1" "$1.again" && return 0
+    mv "$1.again" "$1"
+  done
+  fail "the settings never held still"
+}
+for type in 0 1 2 3 4; do
+  launch
+  open_source
+  choose "$type"
+  tick
+  settled_settings "$work/first$type"
+  ((type == 4)) || end_with_esc
+done
+# A walk through all twenty ordered pairs of the five operations, from 4.
+previous=4
+for type in 0 1 0 2 0 3 0 4 1 2 1 3 1 4 2 3 2 4 3 4; do
+  choose "$type"
+  tick
+  settings "$work/now"
+  if ! within 3 sh -c "import -window root -crop '697x163+$X+$((Y + menu))' -depth 8 rgb:'$work/now' 2>/dev/null && cmp -s '$work/now' '$work/first$type'"; then
+    for picture in first$type now; do
+      convert -size 697x163 -depth 8 "rgb:$work/$picture" "${TMPDIR:-/tmp}/linotvor-road-$picture.png" 2>/dev/null || true
+    done
+    fail "operation $type after $previous looks other than when chosen first: see ${TMPDIR:-/tmp}/linotvor-road-{first$type,now}.png"
+  fi
+  if [[ -n $shots && $previous == 0 && $type == 3 ]]; then
+    import -window root -crop "697x163+$X+$((Y + menu))" "$shots/append-after-search.png"
+  fi
+  previous=$type
+done
+
+# --- Popups: Esc closes the one that is open, and nothing else. -------------------------------
+# $1 names it, $2 is the region of the client area it covers once open; the rest opens it.
+esc_closes() {
+  local name=$1 region=$2; shift 2
+  away
+  sleep 0.3   # a tooltip goes with the pointer
+  shot "$work/before" $region
+  "$@"
+  within 5 changed $region "$work/before" || fail "$name did not open"
+  away
+  sleep 0.2
+  local tries
+  for ((tries = 0; tries < 3; tries++)); do   # a busy machine may show a popup before it takes keys
+    xdotool key Escape
+    within 2 not changed $region "$work/before" && break
+    running || break
+  done
+  running || fail "Esc on $name ended the program"
+  not changed $region "$work/before" || fail "Esc left $name open"
+  sleep 0.2
+  running || fail "Esc on $name ended the program"
+}
+help_menu() { xdotool mousemove $((X + 25)) $((Y + menu / 2)) sleep 0.1 click 1; }
+choose 0
+tick
+esc_closes "the menu «Помощь»" "5 5 60 30" help_menu
+esc_closes "the operation list" "20 52 130 15" click 90 37
+click 573 61
+xdotool type --delay 15 'x'
+xdotool key Return   # an entry, so that the list has something to show
+esc_closes "the replacement list" "470 75 150 15" click 672 61
+click 536 90         # «Удалить выбранную строку» with none selected removes them all
+esc_closes "the search box's context menu" "310 67 60 30" click 305 55 3
+esc_closes "the replacement box's context menu" "578 73 60 30" click 573 61 3
+esc_closes "the preview's context menu" "346 326 60 30" click 341 314 3
+choose 3
+tick
+click 207 92   # the cut check box: the cut length box shows
+tick
+esc_closes "the append box's context menu" "319 70 60 30" click 314 58 3
+esc_closes "the cut length box's context menu" "392 107 60 30" click 387 95 3
+
+# --- Taps on Start and on Rename, right after leaving each input field. -----------------------
+# $1 names the field, $2 $3 is where it is, $4 the file the run makes.
+tap_start_and_rename() {
+  local name=$1 x=$2 y=$3 expected=$4
+  rm -f "$result"
+  cp "$work/original" "$source"
+  click "$x" "$y"
+  tap 110 210
+  within 10 same "$result" "$expected" || fail "a tap on Start after $name: no run, or not the expected result"
+  tick   # the refresh shows Rename
+  click "$x" "$y"
+  tap 83 126
+  within 10 sh -c "cmp -s '$source' '$expected' && ! test -e '$result'" ||
+    fail "a tap on Rename after $name did not replace the source"
+}
+# The text to append, and the cut length typed over its whole text, which a click selects.
+click 314 58
+xdotool type --delay 15 '++++++++'
+click 387 95
+xdotool type --delay 15 '12'
+tick
+tap_start_and_rename "the cut length box" 387 95 "$work/appended"
+tap_start_and_rename "the append box" 314 58 "$work/appended"
+choose 0
+tick
 click 305 55
 xdotool type --delay 15 '/'
 click 573 61
@@ -100,18 +276,31 @@ for entry in '(' ')' '(' ')'; do
   xdotool type --delay 15 "$entry"
   xdotool key Return
 done
+tick
+tap_start_and_rename "the search box" 305 55 "$work/replaced"
+tap_start_and_rename "the replacement box" 573 61 "$work/replaced"
 
-# Start is enabled by the next refresh tick: press it until the result is there.
-result=$work/road.ltv
-started() { click 110 210; within 3 same "$result" "$work/expected"; }
-within 30 started || fail "the result is not what was expected: $(od -An -c "$result" 2>/dev/null | head -c 600)"
-[[ $(od -An -tx1 "$work/road.txt") == "$source_bytes" ]] || fail "the run changed the source"
+# --- About: in front of the main window, whatever is clicked there. ---------------------------
+help_menu
+sleep 0.3
+xdotool key Down Down Return
+about=$(timeout 20 xdotool search --sync --onlyvisible --name '^О программе "Линотвор"$' | head -n 1) || fail "no About window"
+click 600 300                                       # the main window's client area
+xdotool mousemove $((X + 300)) $((Y - 8)) sleep 0.1 click 1 sleep 0.3   # its title bar
+on_top() {
+  local stacking main_at about_at
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g')
+  main_at=$(grep -nix "$(printf '0x%x' "$window")" <<<"$stacking" | cut -d: -f1)
+  about_at=$(grep -nix "$(printf '0x%x' "$about")" <<<"$stacking" | cut -d: -f1)
+  [[ -n $main_at && -n $about_at ]] && ((about_at > main_at))
+}
+within 5 on_top || fail "the About window is behind the main window"
+about_geometry=$(xwininfo -id "$about")
+ax=$(awk '/Absolute upper-left X/ {print $4}' <<<"$about_geometry")
+ay=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$about_geometry")
+xdotool mousemove $((ax + 423)) $((ay + 153)) sleep 0.1 click 1   # its Ok
+within 10 sh -c "! xdotool search --onlyvisible --name '^О программе' >/dev/null 2>&1" || fail "Ok did not close About"
 
-# Rename shows once the refresh sees the result: the source then holds the result's bytes.
-renamed() { click 83 126; within 3 sh -c "cmp -s '$work/road.txt' '$work/expected' && ! test -e '$result'"; }
-within 30 renamed || fail "the source was not replaced by the result"
-
-# Esc ends the program.
-xdotool windowactivate --sync "$window" key Escape
-within 20 sh -c "! kill -0 $app 2>/dev/null" || fail "Esc did not end the program"
+# --- Esc on the window ends the program. ------------------------------------------------------
+end_with_esc
 echo "road: passed"

@@ -41,6 +41,7 @@ TEST(WindowOneHugeLine, OpenPreviewAndRunStayBounded)
             const QString page = window.preview();
             report.put("preview length", static_cast<long long>(page.size()));
             report.put("preview start", page.left(21));
+            report.put("preview end", page.right(1));
             window.control<QComboBox>("cboType")->setCurrentIndex(linotvor::opDeleteEmpty);
             window->cmdStart_Click();
             report.put("lblOst", window.control<QLabel>("lblOst")->text());
@@ -60,9 +61,11 @@ TEST(WindowOneHugeLine, OpenPreviewAndRunStayBounded)
     EXPECT_EQ(values["Label7"], "Файл " + source + ":  " + std::to_string(size) + " символов,  1 строк.");
     EXPECT_EQ(values["lblOst"], "100%");
     EXPECT_EQ(values["messages"], "0");
-    // The page shows the beginning of the line, as much as a text box can lay out at once.
-    EXPECT_EQ(values["preview start"], "abc/def=gh\\nabc/def=gh");
-    EXPECT_EQ(values["preview length"], "16384");
+    // The page shows the beginning of the line, as much as a text box can lay out at once, its
+    // line feeds as signs, and a sign that the line goes on.
+    EXPECT_EQ(values["preview start"], "abc/def=gh\u240Aabc/def=gh");
+    EXPECT_EQ(values["preview length"], "16385");
+    EXPECT_EQ(values["preview end"], "\u2026");
     EXPECT_EQ(faults::firstDifference(dir.path("lf.ltv"), "", block, blocks, "\r\n"), -1);
     EXPECT_EQ(faults::firstDifference(source, "", block, blocks, ""), -1) << "the source was changed";
 }

@@ -36,6 +36,15 @@ QString windowPath(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// The page's lines joined by CR LF, a cut line marked by "…".
+std::string joined(const Page& page)
+{
+    std::string text;
+    for (std::size_t i = 0; i < page.size(); ++i)
+        text += (i > 0 ? "\r\n" : "") + page[i].bytes + (page[i].cut ? "…" : "");
+    return text;
+}
+
 // True when neither channel is open: both can be opened again.
 bool allFilesClosed(const ScratchFolder& scratch)
 {
@@ -99,7 +108,7 @@ TEST_F(Readers, ThePageStartsAtItsLineAndHoldsFiveLines)
     };
     for (const Case& c : cases) {
         std::vector<std::string> shown;
-        readPage(path, c.firstLine, pump, RunPacing::everyLine(), [&](const std::string& page) { shown.push_back(page); });
+        readPage(path, c.firstLine, pump, RunPacing::everyLine(), [&](const Page& page) { shown.push_back(joined(page)); });
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front(), "") << "emptied before the first read";
         EXPECT_EQ(shown.back(), c.page) << c.firstLine;
@@ -109,8 +118,8 @@ TEST_F(Readers, ThePageStartsAtItsLineAndHoldsFiveLines)
     const std::string longLine(40000, 'x');
     const QString longPath = windowPath(scratch.write("long.txt", longLine + "\r\nshort\r\n"));
     std::string page;
-    readPage(longPath, 1, pump, RunPacing::everyLine(), [&](const std::string& text) { page = text; });
-    EXPECT_EQ(page, std::string(16 * 1024, 'x') + "\r\nshort") << "a long line shows its first 16 KiB";
+    readPage(longPath, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); });
+    EXPECT_EQ(page, std::string(16 * 1024, 'x') + "…\r\nshort") << "a long line shows its first 16 KiB";
 }
 
 TEST_F(Readers, AReaderEndsOnceAnotherHandlerHasClosedEverything)
@@ -123,14 +132,14 @@ TEST_F(Readers, AReaderEndsOnceAnotherHandlerHasClosedEverything)
     pump.yields = 0;
     pump.atYield = {{3, [] { CloseAllFiles(); }}};   // the page's first line yields once, each next line before its read
     std::string page;
-    EXPECT_THROW(readPage(path, 1, pump, RunPacing::everyLine(), [&](const std::string& text) { page = text; }),
+    EXPECT_THROW(readPage(path, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); }),
                  Failure);
     EXPECT_EQ(page, "l1\r\nl2") << "what was read before the close stays on show";
     EXPECT_TRUE(allFilesClosed(scratch));
 
     std::string missing = "not called";
     EXPECT_THROW(readPage(windowPath(scratch.path("missing.txt")), 1, pump, RunPacing::everyLine(),
-                          [&](const std::string& text) { missing = text; }),
+                          [&](const Page& lines) { missing = joined(lines); }),
                  Failure);
     EXPECT_EQ(missing, "");
 }

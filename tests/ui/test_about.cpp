@@ -133,9 +133,14 @@ void TestAbout::controlsAndTexts()
 void TestAbout::opensCentredWithEmptyBannerAndFocusInAddress()
 {
     bool active = false;
+    bool inFrontOfOwner = false;
     QWidget* focus = nullptr;
     clock_.onStand = [&](std::size_t, QWidget&) {
-        active = QTest::qWaitForWindowActive(about_.get());
+        // The window manager keeps a transient window in front of its owner, which is disabled.
+        inFrontOfOwner = about_->windowHandle()->transientParent() == owner_->windowHandle() && about_->isEnabled()
+                         && !owner_->isEnabled();
+        // Transient for its owner, the window counts as active at once; the focus comes after.
+        active = QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == about_->windowHandle(); });
         focus = QApplication::focusWidget();
         QTest::mouseClick(okButton(*about_), Qt::LeftButton);
     };
@@ -146,6 +151,7 @@ void TestAbout::opensCentredWithEmptyBannerAndFocusInAddress()
     QCOMPARE(clock_.stands.size(), std::size_t{1});
     QVERIFY(clock_.stands[0].shown.isEmpty());
     QVERIFY(active);
+    QVERIFY(inFrontOfOwner);
     QCOMPARE(focus, about_->findChild<QLineEdit*>(QStringLiteral("Text1")));
     QCOMPARE(centre, owner_->geometry().center());
 }

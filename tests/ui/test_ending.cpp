@@ -7,11 +7,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
@@ -111,6 +115,9 @@ private slots:
     void escEndsWhateverHasTheFocus();
     void escInADialogBelongsToTheDialog_data();
     void escInADialogBelongsToTheDialog();
+    void escInAPopupClosesOnlyThePopup_data();
+    void escInAPopupClosesOnlyThePopup();
+    void escInAMenuDuringARunLeavesTheRunGoing();
     void otherKeysDoNotEnd();
     void closingEnds();
     void disabledWindowNeitherEndsNorCloses();
@@ -168,6 +175,85 @@ void EndingTest::escInADialogBelongsToTheDialog()
     QTest::keyClick(inDialog, Qt::Key_Escape);
     QCOMPARE(window.platform.endProgramCalls, 0);
     QVERIFY(!dialog->isVisible());   // the dialog took the key and closed
+}
+
+void EndingTest::escInAPopupClosesOnlyThePopup_data()
+{
+    QTest::addColumn<QString>("popup");
+    for (const char* popup : {"mnuHelp", "cboType", "cboOutParam", "cboInParam", "cboInParam1", "txtSmooth",
+                              "cboOutParam edit field", "txtOut"})
+        QTest::addRow("%s", popup) << QString::fromLatin1(popup);
+}
+
+// Opens the popup a user opens on the control: the menu, the drop-down list or the context menu.
+void openPopup(const Window& window, const QString& name)
+{
+    if (name == QLatin1String("mnuHelp")) {
+        window.control<QMenu>("mnuHelp")->popup(window->mapToGlobal(QPoint(10, 10)));
+        return;
+    }
+    if (auto* list = window.control<QComboBox>(name.toLatin1().constData()); list && !name.contains(QLatin1Char(' '))) {
+        list->addItem(QStringLiteral("entry"));
+        list->showPopup();
+        return;
+    }
+    QWidget* field = name == QLatin1String("cboOutParam edit field")
+        ? window.control<QComboBox>("cboOutParam")->lineEdit()
+        : window->findChild<QWidget*>(name);
+    QWidget* receiver = qobject_cast<QAbstractScrollArea*>(field) ? static_cast<QAbstractScrollArea*>(field)->viewport() : field;
+    field->setFocus();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), receiver->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(receiver, &menu);
+}
+
+// A popup that is open owns the keyboard: Esc closes it, and only Esc elsewhere ends the program.
+void EndingTest::escInAPopupClosesOnlyThePopup()
+{
+    QFETCH(QString, popup);
+    Folder folder;
+    Window window;
+    QVERIFY(window.open(folder.write(QStringLiteral("a.txt"), "abc\r\n")));
+    window.control<QComboBox>("cboType")->setCurrentIndex(3);
+    window->Timer1_Timer();
+    window.control<QCheckBox>("chkCut")->setChecked(true);
+    window.control<QComboBox>("cboType")->setCurrentIndex(popup == QLatin1String("cboInParam1") || popup == QLatin1String("txtSmooth") ? 3 : 0);
+    window->Timer1_Timer();
+
+    openPopup(window, popup);
+    QWidget* open = QApplication::activePopupWidget();
+    QVERIFY(open);
+    QTest::keyClick(open, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(window.platform.endProgramCalls, 0);
+
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &*window, Qt::Key_Escape);
+    QCOMPARE(window.platform.endProgramCalls, 1);
+}
+
+void EndingTest::escInAMenuDuringARunLeavesTheRunGoing()
+{
+    Folder folder;
+    Window window;
+    QVERIFY(window.open(folder.write(QStringLiteral("a.txt"), sourceBytes())));
+    window.control<QComboBox>("cboType")->setCurrentIndex(2);   // delete empty lines: needs no text
+    bool closed = false;
+    const int before = window.platform.yields;
+    window.platform.onYield = [&](int yield) {
+        if (yield - before != 100)
+            return;
+        window.control<QMenu>("mnuHelp")->popup(window->mapToGlobal(QPoint(10, 10)));
+        QWidget* open = QApplication::activePopupWidget();
+        if (!open)
+            return;
+        QTest::keyClick(open, Qt::Key_Escape);
+        closed = QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 1000);
+    };
+    window->cmdStart_Click();
+    QVERIFY(closed);
+    QCOMPARE(window.platform.endProgramCalls, 0);
+    QCOMPARE(window->OutNumLine, double(kSourceLines));
+    QCOMPARE(Folder::read(folder.path(QStringLiteral("a.ltv"))), sourceBytes());
 }
 
 void EndingTest::otherKeysDoNotEnd()

@@ -78,7 +78,7 @@ void FilesTest::openDescribesTheSource_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("three letters, no line end") << QStringLiteral("a.txt") << QStringLiteral("a.ltv") << QByteArray("abc") << 1 << QStringLiteral("abc");
     QTest::newRow("three letters and CR LF") << QStringLiteral("a.txt") << QStringLiteral("a.ltv") << QByteArray("abc\r\n") << 1 << QStringLiteral("abc");
-    QTest::newRow("line feeds alone end no line") << QStringLiteral("lf.txt") << QStringLiteral("lf.ltv") << QByteArray("a\nb\nc\n") << 1 << QStringLiteral("a\nb\nc\n");
+    QTest::newRow("line feeds alone end no line") << QStringLiteral("lf.txt") << QStringLiteral("lf.ltv") << QByteArray("a\nb\nc\n") << 1 << QStringLiteral("a\u240Ab\u240Ac\u240A");
     QTest::newRow("two CR LF: an empty last line") << QStringLiteral("two.txt") << QStringLiteral("two.ltv") << QByteArray("a\r\n\r\n") << 2 << QStringLiteral("a\n");
     QTest::newRow("no extension") << QStringLiteral("readme") << QStringLiteral("realtv") << numberedLines(7) << 7
                                   << QStringLiteral("line1\nline2\nline3\nline4\nline5");

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <cstdlib>
+#include <utility>
 #include <QTest>
 
 using namespace linotvor;
@@ -49,6 +53,8 @@ private slots:
     void pagesOfATenLineFile();
     void fileEnds_data();
     void fileEnds();
+    void scrollBoxShowsThePlaceInTheFile_data();
+    void scrollBoxShowsThePlaceInTheFile();
     void unreadableFilesLeaveThePageEmpty_data();
     void unreadableFilesLeaveThePageEmpty();
     void emptyPathNamesNoFile();
@@ -100,6 +106,60 @@ void PreviewTest::fileEnds_data()
     QTest::newRow("no line end at all") << QByteArray("a\r\nb") << QStringLiteral("a\nb");
     QTest::newRow("a CR alone ends a line") << QByteArray("a\rb\r\n") << QStringLiteral("a\nb");
     QTest::newRow("Windows-1251 letters") << QByteArray("\xc6\xf3\xea\r\n") << QStringLiteral("Жук");
+    // A line feed alone stays inside its line: a sign, not a break, so a page is five file lines.
+    QTest::newRow("lone LF: a sign inside its line") << QByteArray("a\nb\r\nc\r\n") << QStringLiteral("a\u240Ab\nc");
+    QTest::newRow("lone LF after CR LF begins the line") << QByteArray("a\r\n\nb\r\n") << QStringLiteral("a\n\u240Ab");
+    QTest::newRow("LF only: one line of six") << QByteArray("1\n2\n3\n4\n5\n6\n") << QStringLiteral("1\u240A2\u240A3\u240A4\u240A5\u240A6\u240A");
+    // A line longer than the box lays out at once ends with a sign that it goes on.
+    const QByteArray full(16 * 1024, 'x');
+    QTest::newRow("16 KiB: whole, no sign") << full + "\r\nb" << QString::fromLatin1(full) + QStringLiteral("\nb");
+    QTest::newRow("longer: cut, with a sign") << full + "yz\r\nb" << QString::fromLatin1(full) + QStringLiteral("\u2026\nb");
+    QTest::newRow("longer, first page line of one") << full + "yz" << QString::fromLatin1(full) + QStringLiteral("\u2026");
+}
+
+void PreviewTest::scrollBoxShowsThePlaceInTheFile_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<double>("largestShare");   // of the track, at most
+    QTest::newRow("6 lines: about half") << 6 << 0.6;
+    QTest::newRow("100 lines: small") << 100 << 0.2;
+    QTest::newRow("32767 lines: small") << 32767 << 0.2;
+}
+
+// The scroll box is small beside a long file, and its place in the track is the page's place in
+// the file.
+void PreviewTest::scrollBoxShowsThePlaceInTheFile()
+{
+    QFETCH(int, maximum);
+    QFETCH(double, largestShare);
+    Window window;
+    auto* scroll = window.control<QScrollBar>("vsOutFileReadPos");
+    scroll->setRange(1, maximum);
+    const auto rects = [scroll](int value) {
+        scroll->setValue(value);
+        QStyleOptionSlider option;
+        option.initFrom(scroll);
+        option.subControls = QStyle::SC_All;
+        option.orientation = Qt::Vertical;
+        option.minimum = scroll->minimum();
+        option.maximum = scroll->maximum();
+        option.sliderPosition = option.sliderValue = scroll->value();
+        option.singleStep = scroll->singleStep();
+        option.pageStep = scroll->pageStep();
+        QStyle* style = scroll->style();
+        return std::pair{style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, scroll),
+                         style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, scroll)};
+    };
+    const auto [top, groove] = rects(1);
+    QVERIFY2(top.height() <= largestShare * groove.height(), qPrintable(QStringLiteral("box %1 of %2").arg(top.height()).arg(groove.height())));
+    QCOMPARE(top.top(), groove.top());
+    const int value = (1 + maximum) / 2;
+    const auto [middle, unused] = rects(value);
+    const double travel = groove.height() - middle.height();
+    const double expectedTop = groove.top() + travel * (value - 1) / (maximum - 1);
+    QVERIFY2(std::abs(middle.top() - expectedTop) <= 1, qPrintable(QStringLiteral("%1, not %2").arg(middle.top()).arg(expectedTop)));
+    const auto [bottom, unused2] = rects(maximum);
+    QCOMPARE(bottom.bottom(), groove.bottom());
 }
 
 void PreviewTest::fileEnds()

@@ -3,18 +3,23 @@
 #include "core/channels.h"
 #include "kit/fixture.h"
 #include "ui/qtplatform.h"
+#include "ui/qttexts.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <functional>
 
 using namespace linotvor;
@@ -43,6 +48,36 @@ int endWithAnOpenFile(const QString& path)
     QtPlatform().EndProgram();
 }
 
+// The texts a user reads on the dialog: captions, labels, tooltips and menu entries.
+QStringList textsOn(QWidget* dialog)
+{
+    QStringList texts;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            texts << button->text() << button->toolTip();
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible())
+            texts << label->text();
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The texts that hold a letter but no Cyrillic one. Qt's Russian translation keeps "OK" as it is,
+// as Russian programs often write it.
+QStringList notRussian(const QStringList& texts)
+{
+    QStringList foreign;
+    for (const QString& text : texts) {
+        if (text == QLatin1String("OK"))
+            continue;
+        const bool letters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+        const bool cyrillic = std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        if (letters && !cyrillic)
+            foreign << text;
+    }
+    return foreign;
+}
+
 } // namespace
 
 class QtPlatformTest : public QObject {
@@ -55,6 +90,9 @@ private slots:
     void messageBoxShowsTheProgramsTitleAndLineBreaks();
     void inputBoxGivesTheTextOrNothing_data();
     void inputBoxGivesTheTextOrNothing();
+    void qtOwnTextsAreRussian_data();
+    void qtOwnTextsAreRussian();
+    void editFieldsContextMenuIsRussian();
     void endProgramFlushesAndEndsAtOnce();
 };
 
@@ -153,6 +191,46 @@ void QtPlatformTest::inputBoxGivesTheTextOrNothing()
     QCOMPARE(given, answer);
 }
 
+void QtPlatformTest::qtOwnTextsAreRussian_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("file dialog") << "file";
+    QTest::newRow("message box") << "message";
+    QTest::newRow("input box") << "input";
+}
+
+// The system's locale here is English; Qt's texts are Russian all the same.
+void QtPlatformTest::qtOwnTextsAreRussian()
+{
+    QFETCH(QString, dialog);
+    QStringList texts;
+    whenModal([&](QWidget* modal) {
+        texts = textsOn(modal);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    if (dialog == QLatin1String("file"))
+        QtPlatform().chooseFileToOpen(nullptr, QStringLiteral("Файл для чтения"), QStringLiteral("Текстовые (*.txt)"));
+    else if (dialog == QLatin1String("message"))
+        QtPlatform().ShowMessage(QStringLiteral("текст"), MessageIcon::None, QString());
+    else
+        QtPlatform().AskText(QStringLiteral("вопрос"), QStringLiteral("заголовок"), QString());
+    QVERIFY(texts.size() >= 2);
+    QCOMPARE(notRussian(texts), QStringList());
+}
+
+void QtPlatformTest::editFieldsContextMenuIsRussian()
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("abc"));
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    texts.removeAll(QString());
+    QVERIFY(texts.size() >= 5);
+    QCOMPARE(notRussian(texts), QStringList());
+}
+
 void QtPlatformTest::endProgramFlushesAndEndsAtOnce()
 {
     Folder folder;
@@ -169,6 +247,9 @@ void QtPlatformTest::endProgramFlushesAndEndsAtOnce()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));   // an English system
+    if (!installRussianQtTexts(app))
+        qFatal("Qt's Russian translation is not installed");
     if (argc == 3 && qstrcmp(argv[1], "--end-with-open-file") == 0)
         return endWithAnOpenFile(QString::fromLocal8Bit(argv[2]));
     QtPlatformTest test;

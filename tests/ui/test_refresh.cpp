@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,7 @@ class TestRefresh final : public QObject {
 private slots:
     void panelsAndStartByType_data();
     void panelsAndStartByType();
+    void panelLooksTheSameWhateverCameBefore();
     void deleteLinesTypeRemovesEntriesOnEveryTick();
     void startFollowsTheEntriesOfTheList();
     void cutLengthFollowsItsCheckBox();
@@ -109,12 +111,34 @@ void TestRefresh::panelsAndStartByType()
     r.tick();
 
     QTEST(r.shown("frmIn1"), "in1");
-    if (type != 3)   // the append panel lies in front of frmIn, which keeps what the last type left
-        QTEST(r.shown("frmIn"), "in");
+    QTEST(r.shown("frmIn"), "in");
     QTEST(r.shown("frmOut"), "out");
     QTEST(r.enabled("cmdStart"), "start");
     QTEST(r.replacements()->count(), "entriesLeft");
     QVERIFY(r.shown("frmAll"));
+}
+
+// The panel in front hides what lies behind it entirely: each type's settings look the same
+// after any other type as when it is the first one chosen.
+void TestRefresh::panelLooksTheSameWhateverCameBefore()
+{
+    constexpr int kTypes = 5;
+    const auto settingsAfter = [](std::initializer_list<int> types) {
+        Refresh r;
+        r.open();
+        r.tick();   // as the ticks before any choice do
+        for (int type : types) {
+            r.type()->setCurrentIndex(type);
+            r.tick();
+        }
+        return r.window.control<QWidget>("frmAll")->grab().toImage();
+    };
+    for (int type = 0; type < kTypes; ++type) {
+        const QImage first = settingsAfter({type});
+        for (int before = 0; before < kTypes; ++before)
+            if (before != type)
+                QVERIFY2(settingsAfter({before, type}) == first, qPrintable(QStringLiteral("%1 after %2").arg(type).arg(before)));
+    }
 }
 
 void TestRefresh::deleteLinesTypeRemovesEntriesOnEveryTick()

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -33,6 +34,19 @@ void searchAndReplace(const Window& window)
     window.control<QWidget>("cmdStart")->setFocus();
 }
 
+// A press and a release of the left button at the button's middle, at the given input times.
+void clickAt(QWidget* button, ulong pressTime, ulong releaseTime, QEvent::Type press = QEvent::MouseButtonPress)
+{
+    const QPointF middle = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(middle);
+    QMouseEvent down(press, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    down.setTimestamp(pressTime);
+    QApplication::sendEvent(button, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    up.setTimestamp(releaseTime);
+    QApplication::sendEvent(button, &up);
+}
+
 QString text(const Window& window, const char* label)
 {
     return window.control<QLabel>(label)->text();
@@ -48,6 +62,8 @@ private slots:
     void runStateWhileTheRunYields();
     void stopKeepsTheLinesWrittenBeforeIt();
     void stopBeforeTheFirstLineLeavesAnEmptyScrollRange();
+    void secondClickOfADoubleClickOnStartStopsNothing_data();
+    void secondClickOfADoubleClickOnStartStopsNothing();
     void settingsCrossTheCodePage();
     void ignoringCaseFollowsTheThirdOption();
     void failureMessageReachesTheUserIntact();
@@ -164,6 +180,45 @@ void RoadTest::stopBeforeTheFirstLineLeavesAnEmptyScrollRange()
     QVERIFY(window.click("cmdStart"));
     QCOMPARE(scroll->minimum(), 1);
     QCOMPARE(scroll->maximum(), 8);
+}
+
+void RoadTest::secondClickOfADoubleClickOnStartStopsNothing_data()
+{
+    QTest::addColumn<int>("afterStart");   // ms from the release on Start to the press on Stop
+    QTest::addColumn<bool>("doubleClickEvent");
+    QTest::addColumn<bool>("stops");
+    const int interval = QApplication::doubleClickInterval();
+    QTest::newRow("double click") << 80 << true << false;
+    QTest::newRow("second press just within the interval") << interval - 1 << false << false;
+    QTest::newRow("click after the interval") << interval << false << true;
+    QTest::newRow("click long after") << 5 * interval << false << true;
+}
+
+// The second click of a double click on Start lands on Stop, which takes Start's place: within
+// the double-click time of the click that started the run it stops nothing.
+void RoadTest::secondClickOfADoubleClickOnStartStopsNothing()
+{
+    QFETCH(int, afterStart);
+    QFETCH(bool, doubleClickEvent);
+    QFETCH(bool, stops);
+    Folder folder;
+    const QString result = folder.path(QStringLiteral("road.ltv"));
+    Window window;
+    QVERIFY(window.open(folder.write(QStringLiteral("road.txt"), kSource)));
+    searchAndReplace(window);
+    const ulong startedAt = 1'000'000;
+    const int before = window.platform.yields;
+    window.platform.onYield = [&](int yield) {
+        if (yield - before == 2)
+            clickAt(window.control<QWidget>("cmdStop"), startedAt + afterStart, startedAt + afterStart + 30,
+                    doubleClickEvent ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress);
+    };
+    clickAt(window.control<QWidget>("cmdStart"), startedAt - 40, startedAt);
+
+    QCOMPARE(Folder::read(result), stops ? crlfLines({"a(b)cde/f/"}) : kResult);
+    QCOMPARE(window->OutNumLine, stops ? 1.0 : 8.0);
+    QVERIFY(window.control<QWidget>("cmdStop")->isHidden());
+    QVERIFY(!window.control<QPushButton>("cmdStop")->isDown());
 }
 
 void RoadTest::settingsCrossTheCodePage()

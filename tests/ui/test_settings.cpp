@@ -1,6 +1,7 @@
 // The editors of an operation's settings through the real window: the search window's option list
 // and its input boxes, the replacement list, and the cut length box.
 #include "kit/fixture.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -100,8 +101,9 @@ private slots:
     void cutLengthOnLeaving_data();
     void cutLengthOnLeaving();
     void cutLengthTakesDigitsOnly();
+    void cutLengthSelectedOnEntering_data();
     void cutLengthSelectedOnEntering();
-    void leavingTextBoxesYields();
+    void leavingTextBoxesYieldsOnceTheFocusHasMoved();
 };
 
 void TestSettings::startColumnAnswers_data()
@@ -176,6 +178,14 @@ void TestSettings::searchLengthAnswers_data()
     QTest::newRow("fraction") << "" << QStringList{"3.5"} << from1 << "65534" << 1 << true << 3.5f;
     QTest::newRow("cancel") << "" << QStringList{} << from1 << "65534" << 1 << false << 65535.0f;
     QTest::newRow("from 100: cancel") << "100" << QStringList{} << from100 << "65435" << 1 << false << 65535.0f;
+    // 65535 - 1.1 in single precision is 65533.8984375, offered as 65533.9: the default is taken.
+    QTest::newRow("from 1.1: the default taken") << "1.1" << QStringList{"65533.9"} << lengthPrompt("1.1", "65533.9")
+                                                 << "65533.9" << 1 << true << 65535.0f - 1.1f;
+    QTest::newRow("from 1.1: above the bound refused") << "1.1" << QStringList{"65533.91", "65533.89"}
+                                                       << lengthPrompt("1.1", "65533.9") << "65533.9" << 2 << true
+                                                       << 65533.89f;
+    QTest::newRow("from 2.5: the default taken") << "2.5" << QStringList{"65532.5"} << lengthPrompt("2.5", "65532.5")
+                                                 << "65532.5" << 1 << true << 65532.5f;
 }
 
 void TestSettings::searchLengthAnswers()
@@ -370,34 +380,85 @@ void TestSettings::cutLengthTakesDigitsOnly()
     QCOMPARE(e.window.platform.beeps, 5);
 }
 
+void TestSettings::cutLengthSelectedOnEntering_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Tab from the text to append") << "tab";
+    QTest::newRow("click in the middle") << "middle";
+    QTest::newRow("click after the end") << "end";
+    QTest::newRow("double click") << "double";
+}
+
+// However the focus arrives, the whole text is selected, so typing replaces it.
 void TestSettings::cutLengthSelectedOnEntering()
 {
+    QFETCH(QString, how);
     Editors e;
     e.showCutLength();
     QLineEdit* box = e.cutLength();
     box->setText(QStringLiteral("4321"));
     box->deselect();
-    box->setFocus();
-    QCOMPARE(box->selectedText(), QStringLiteral("4321"));
+    auto* appendText = e.window.control<QLineEdit>("cboInParam1");
+    appendText->setFocus();
+    const QPoint middle = box->rect().center();
+    if (how == QLatin1String("tab"))
+        QTest::keyClick(appendText, Qt::Key_Tab);
+    else if (how == QLatin1String("double"))
+        QTest::mouseDClick(box, Qt::LeftButton, {}, middle);
+    else
+        QTest::mouseClick(box, Qt::LeftButton, {}, how == QLatin1String("end") ? QPoint(box->width() - 2, middle.y()) : middle);
+    QCOMPARE(QApplication::focusWidget(), box);
+    if (how != QLatin1String("double"))   // a double click selects the word under it, here the whole text
+        QCOMPARE(box->selectedText(), QStringLiteral("4321"));
+    typeText(box, QStringLiteral("12"));
+    QCOMPARE(box->text(), QStringLiteral("12"));
 }
 
-void TestSettings::leavingTextBoxesYields()
+namespace {
+
+// Counts the focus-ins a control has been told of.
+class FocusIns final : public QObject {
+public:
+    explicit FocusIns(QWidget* control) { control->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::FocusIn;
+        return false;
+    }
+};
+
+} // namespace
+
+// The two boxes yield when they lose the focus, but never in the middle of the focus change: the
+// control the focus goes to has it, and has been told, before pending input is handed on.
+void TestSettings::leavingTextBoxesYieldsOnceTheFocusHasMoved()
 {
     Editors e;
     auto* search = e.window.control<QLineEdit>("cboInParam");
     QWidget* elsewhere = e.window.control<QListWidget>("lstInIni");
+    const FocusIns told(elsewhere);
+    QList<int> toldAtYield;
     e.window.platform.yields = 0;   // the open counted and showed lines
+    e.window.platform.onYield = [&](int) {
+        toldAtYield.append(QApplication::focusWidget() == elsewhere ? told.count : -1);
+    };
+    const auto leave = [&](QWidget* box) {
+        box->setFocus();
+        elsewhere->setFocus();
+        QCoreApplication::processEvents();
+    };
 
-    search->setFocus();
-    elsewhere->setFocus();
+    leave(search);
     QCOMPARE(e.window.platform.yields, 0);   // an empty search text does not yield
     search->setText(QStringLiteral("x"));
-    search->setFocus();
-    elsewhere->setFocus();
+    leave(search);
     QCOMPARE(e.window.platform.yields, 1);
-    e.replacements()->setFocus();
-    elsewhere->setFocus();
+    leave(e.replacements());
     QCOMPARE(e.window.platform.yields, 2);   // the replacement box always does
+    QCOMPARE(toldAtYield, (QList<int>{2, 3}));
 }
 
 QTEST_MAIN(TestSettings)
