@@ -1,15 +1,26 @@
-// The core run against GNU sed doing the same edit of the same ~500 MB file, in one invocation.
-// Prints per operation a comment saying whether both results are the same, byte for byte, and
-// op=N linotvor_MBps=... sed_MBps=... ratio=... (ours divided by sed's); then peak_rss_MB=...
-// for this process, which makes all the runs of the core (sed runs in child processes).
+// The core run against the fastest tools doing the same edit of the same ~500 MB file, and
+// against the two limits of the machine, all in one invocation:
+//   the copy limit: cat src > dst (as much written as read);
+//   the scan limit: wc -l src (every byte looked at, nothing written);
+//   peers: ripgrep, sd, grep, mawk and GNU sed, each doing the same edit; their results are
+//   compared with ours byte for byte.
+// Per peer a comment line; per operation one line for scripts:
+//   op=N [variant] linotvor_MBps=.. best_peer=NAME best_peer_MBps=.. vs_best_peer=..
+//   vs_copy_limit=.. vs_scan_limit=.. vs_sed=..
+// Then the replacement lists whose cost once grew with the list (list_*), the longest time the
+// run went without a yield inside one very long line (long_line_*), and peak_rss_MB of this
+// process, which makes all the runs of the core (the peers run in child processes).
+// Usage: bench_run [DATA_FOLDER [ROUNDS]]
 #include "bench/benchkit.h"
 #include "core/channels.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,45 +30,79 @@
 using namespace linotvor;
 using namespace linotvor::bench;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double seconds(std::chrono::steady_clock::duration d)
+// Lines of the data file with an empty one among them, for deleting empty lines.
+constexpr int kEmptyEvery = 7;
+
+double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
 
-double runCore(const std::string& source, const std::string& result, int type, const LineSettings& settings)
+// A null window that notes the longest time between two real yields.
+class TimingWindow final : public NullWindow {
+public:
+    Clock::time_point last = Clock::now();
+    double longestGapMs = 0;
+    std::size_t yields = 0;
+    void YieldToEvents() override
+    {
+        const Clock::time_point now = Clock::now();
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        ++yields;
+    }
+};
+
+struct CoreRun {
+    double seconds;
+    double longestGapMs; // between two yields, from the start to the end of the run
+};
+
+CoreRun runCore(const std::string& source, const std::string& result, int type, const LineSettings& settings)
 {
-    NullWindow window;
+    TimingWindow window;
     window.source = source;
     window.result = result;
     window.type = type;
     window.settings = settings;
     TransformationRun run(window);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
+    window.last = start;
     run.cmdStart_Click();
-    return seconds(std::chrono::steady_clock::now() - start);
+    const auto end = Clock::now();
+    window.longestGapMs = std::max(window.longestGapMs, std::chrono::duration<double, std::milli>(end - window.last).count());
+    return {seconds(end - start), window.longestGapMs};
 }
 
-double runSed(const std::string& script, const std::string& source, const std::string& result)
+// Runs a tool with its output into `result`; the seconds it took. A failure ends the benchmark.
+double runTool(const std::vector<std::string>& argv, const std::string& result)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        if (!std::freopen(result.c_str(), "wb", stdout))
+        const int out = ::open(result.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || ::dup2(out, 1) < 0)
             std::_Exit(127);
         ::setenv("LC_ALL", "C", 1);
-        ::execlp("sed", "sed", script.c_str(), source.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
         std::_Exit(127);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "sed failed\n");
+    // grep and ripgrep answer 1 when no line is selected: still a result
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) {
+        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
         std::exit(1);
     }
-    return seconds(std::chrono::steady_clock::now() - start);
+    return seconds(Clock::now() - start);
 }
 
 bool sameBytes(const std::string& a, const std::string& b)
@@ -75,11 +120,140 @@ bool sameBytes(const std::string& a, const std::string& b)
     return true;
 }
 
+// A tool doing the same edit; "{}" in its arguments stands for the source.
+struct Peer {
+    std::string name;
+    std::vector<std::string> argv;
+};
+
 struct Operation {
     int type;
+    std::string variant; // printed after op=N when one operation is measured several ways
     LineSettings settings;
-    std::string sed;
+    bool emptyLines;     // on the data file with empty lines
+    std::vector<Peer> peers;
 };
+
+LineSettings searchFor(std::string search, std::vector<Text> replacements = {})
+{
+    LineSettings s;
+    s.searchText = std::move(search);
+    s.replacements = std::move(replacements);
+    return s;
+}
+
+LineSettings appending(std::string text, std::string cut)
+{
+    LineSettings s;
+    s.appendText = std::move(text);
+    s.cutEnabled = !cut.empty();
+    s.cutLength = std::move(cut);
+    return s;
+}
+
+std::vector<Operation> operations()
+{
+    // The data holds at most five slashes a line: six entries replace every one.
+    const std::vector<Text> everySlash(6, "(");
+    return {
+        {opReplace, "", searchFor("/", {"(", ")", "(", ")"}), false,
+         {{"sed", {"sed", "s/\\//(/;s/\\//)/;s/\\//(/;s/\\//)/", "{}"}},
+          {"mawk", {"mawk", "{sub(/\\//,\"(\");sub(/\\//,\")\");sub(/\\//,\"(\");sub(/\\//,\")\")}1", "{}"}}}},
+        {opReplace, "every=1", searchFor("/", everySlash), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "(", "/", "{}"}},
+          {"sd", {"sd", "-p", "-s", "/", "(", "{}"}}, // -p: to the output, not in place
+          {"sed", {"sed", "s/\\//(/g", "{}"}},
+          {"mawk", {"mawk", "{gsub(/\\//,\"(\")}1", "{}"}}}},
+        {opDeleteContaining, "", searchFor("/"), false,
+         {{"rg", {"rg", "--no-config", "-v", "-F", "/", "{}"}},
+          {"grep", {"grep", "-vF", "/", "{}"}},
+          {"sed", {"sed", "/\\//d", "{}"}},
+          {"mawk", {"mawk", "!/\\//", "{}"}}}},
+        {opDeleteEmpty, "", {}, true,
+         {{"rg", {"rg", "--no-config", "-v", "-x", "-F", "\r", "{}"}},
+          {"grep", {"grep", "-vxF", "\r", "{}"}},
+          {"sed", {"sed", "/^\\r$/d", "{}"}},
+          {"mawk", {"mawk", "$0!=\"\\r\"", "{}"}}}},
+        {opAppend, "", appending("XY", ""), false,
+         {{"sd", {"sd", "-p", "-s", "\r\n", "XY\r\n", "{}"}},
+          {"rg", {"rg", "--passthru", "--no-config", "-r", "XY\r", "\r$", "{}"}},
+          {"sed", {"sed", "s/\\r$/XY\\r/", "{}"}},
+          {"mawk", {"mawk", "{sub(/\\r$/,\"XY\\r\")}1", "{}"}}}},
+        {opAppend, "cut=25", appending("XY", "25"), false,
+         {{"sed", {"sed", "s/\\r$/XY/;s/^\\(.\\{25\\}\\).*/\\1/;s/$/\\r/", "{}"}},
+          {"mawk", {"mawk", "{sub(/\\r$/,\"\");$0=substr($0 \"XY\",1,25) \"\\r\"}1", "{}"}}}},
+        {opCutToEnd, "", searchFor("/"), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-r", "", "/[^\\r]*", "{}"}},
+          {"sd", {"sd", "-p", "/[^\\r]*", "", "{}"}},
+          {"sed", {"sed", "s|/.*\\r$|\\r|", "{}"}},
+          {"mawk", {"mawk", "{i=index($0,\"/\");if(i)$0=substr($0,1,i-1) \"\\r\"}1", "{}"}}}},
+        {opCutToEnd, "at=\" //\"", searchFor(" //"), false, // never found in this data: a scan
+         {{"rg", {"rg", "--passthru", "--no-config", "-r", "", " //[^\\r]*", "{}"}},
+          {"sed", {"sed", "s| //.*\\r$|\\r|", "{}"}},
+          {"mawk", {"mawk", "{i=index($0,\" //\");if(i)$0=substr($0,1,i-1) \"\\r\"}1", "{}"}}}},
+    };
+}
+
+std::vector<std::string> commandLine(const Peer& peer, const std::string& source)
+{
+    std::vector<std::string> argv = peer.argv;
+    std::replace(argv.begin(), argv.end(), std::string("{}"), source);
+    return argv;
+}
+
+// "[i]": an entry longer than S and without a character of it. Built in steps, which keeps
+// GCC 12 from a false -Wrestrict warning on "[" + text + "]".
+Text bracketed(std::size_t i)
+{
+    Text entry = "[";
+    entry += std::to_string(i);
+    entry += ']';
+    return entry;
+}
+
+struct Limits {
+    double copy; // seconds of cat src > dst
+    double scan; // seconds of wc -l src
+};
+
+// Lines of one slash each; the cost of a replacement list of `entries` entries longer than S.
+double listCost(const std::string& folder, std::size_t entries)
+{
+    const std::string source = folder + "/one-slash.txt";
+    if (!fs::exists(source)) {
+        std::ofstream out(source + ".part", std::ios::binary);
+        for (int i = 0; i < 1'000'000; ++i)
+            out << "usr/lib" << i % 1000 << "\r\n";
+        out.close();
+        fs::rename(source + ".part", source);
+    }
+    std::vector<Text> list;
+    for (std::size_t i = 0; i < entries; ++i)
+        list.push_back(bracketed(i));
+    const std::string result = folder + "/one-slash.ltv";
+    const double s = runCore(source, result, opReplace, searchFor("/", list)).seconds;
+    fs::remove(result);
+    return s;
+}
+
+// One line of `megabytes` of the data's kind; the run with `entries` replacement entries.
+CoreRun longLine(const std::string& folder, int megabytes, const std::vector<Text>& entries, const LineSettings& base)
+{
+    const std::string source = folder + "/long-line.txt";
+    if (!fs::exists(source) || fs::file_size(source) != static_cast<std::uintmax_t>(megabytes) * 1'000'000 + 2) {
+        std::string line;
+        for (int i = 0; line.size() < static_cast<std::size_t>(megabytes) * 1'000'000; ++i)
+            line += "usr/lib/x86_64/" + std::to_string(i % 1000) + ".";
+        line.resize(static_cast<std::size_t>(megabytes) * 1'000'000);
+        std::ofstream(source, std::ios::binary) << line << "\r\n";
+    }
+    LineSettings settings = base;
+    settings.replacements = entries;
+    const std::string result = folder + "/long-line.ltv";
+    const CoreRun run = runCore(source, result, opReplace, settings);
+    fs::remove(result);
+    return run;
+}
 
 } // namespace
 
@@ -87,25 +261,10 @@ int main(int argc, char** argv)
 {
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(LINOTVOR_BENCH_DATA);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
-    const std::string source = dataFile(folder);
+    const std::map<bool, std::string> sources{{false, dataFile(folder)}, {true, dataFile(folder, kEmptyEvery)}};
     const std::string ours = (folder / "ours.ltv").string();
-    const std::string theirs = (folder / "sed.ltv").string();
-    const double megabytes = static_cast<double>(fs::file_size(source)) / 1e6;
+    const std::string theirs = (folder / "peer.ltv").string();
 
-    LineSettings replace;
-    replace.searchText = "/";
-    replace.replacements = {"(", ")", "(", ")"};
-    LineSettings remove;
-    remove.searchText = "/";
-    LineSettings append;
-    append.appendText = "XY";
-    const Operation operations[] = {
-        {opReplace, replace, "s/\\//(/;s/\\//)/;s/\\//(/;s/\\//)/"},
-        {opDeleteContaining, remove, "/\\//d"},
-        {opAppend, append, "s/\\r$/XY\\r/"},
-    };
-
-    runCore(source, ours, opDeleteEmpty, {}); // brings the source into the page cache
     // Each run writes a new file with the disk idle: emptying a file whose pages are still being
     // written out, or writing while another file is, waits for the disk.
     auto fresh = [](const std::string& output) {
@@ -113,22 +272,74 @@ int main(int argc, char** argv)
         ::sync();
         return output;
     };
-    for (const Operation& op : operations) {
-        double core = 1e300, sed = 1e300;
+    std::map<bool, Limits> limits;
+    for (const auto& [emptyLines, source] : sources) {
+        runTool({"cat", source}, fresh(theirs)); // brings the source into the page cache
+        Limits l{1e300, 1e300};
         for (int round = 0; round < rounds; ++round) {
-            core = std::min(core, runCore(source, fresh(ours), op.type, op.settings));
-            sed = std::min(sed, runSed(op.sed, source, fresh(theirs)));
+            l.copy = std::min(l.copy, runTool({"cat", source}, fresh(theirs)));
+            l.scan = std::min(l.scan, runTool({"wc", "-l", source}, fresh(theirs)));
         }
-        const bool equal = sameBytes(ours, theirs);
-        std::printf("# op=%d: our result and sed's are %s\n", op.type, equal ? "the same, byte for byte" : "DIFFERENT");
-        std::printf("op=%d linotvor_MBps=%.1f sed_MBps=%.1f ratio=%.2f\n", op.type, megabytes / core, megabytes / sed,
-                    sed / core);
-        std::fflush(stdout);
-        fs::remove(ours);
-        fs::remove(theirs);
-        if (!equal)
-            return 1;
+        const double mb = static_cast<double>(fs::file_size(source)) / 1e6;
+        std::printf("# %s: copy_limit_MBps=%.1f scan_limit_MBps=%.1f\n", fs::path(source).filename().c_str(),
+                    mb / l.copy, mb / l.scan);
+        limits[emptyLines] = l;
     }
+    fs::remove(theirs);
+
+    for (const Operation& op : operations()) {
+        const std::string& source = sources.at(op.emptyLines);
+        const double megabytes = static_cast<double>(fs::file_size(source)) / 1e6;
+        const std::string label = "op=" + std::to_string(op.type) + (op.variant.empty() ? "" : " " + op.variant);
+        double core = 1e300;
+        for (int round = 0; round < rounds; ++round)
+            core = std::min(core, runCore(source, fresh(ours), op.type, op.settings).seconds);
+        std::string bestName;
+        double best = 1e300, sed = 0;
+        for (const Peer& peer : op.peers) {
+            double took = 1e300;
+            for (int round = 0; round < rounds; ++round)
+                took = std::min(took, runTool(commandLine(peer, source), fresh(theirs)));
+            const bool equal = sameBytes(ours, theirs);
+            std::printf("# %s peer=%s MBps=%.1f result=%s\n", label.c_str(), peer.name.c_str(), megabytes / took,
+                        equal ? "same_bytes" : "DIFFERENT");
+            if (!equal)
+                return 1;
+            if (took < best)
+                best = took, bestName = peer.name;
+            if (peer.name == "sed")
+                sed = took;
+        }
+        const Limits& l = limits.at(op.emptyLines);
+        std::printf("%s linotvor_MBps=%.1f best_peer=%s best_peer_MBps=%.1f vs_best_peer=%.2f vs_copy_limit=%.2f "
+                    "vs_scan_limit=%.2f vs_sed=%.2f\n",
+                    label.c_str(), megabytes / core, bestName.c_str(), megabytes / best, best / core, l.copy / core,
+                    l.scan / core, sed / core);
+        std::fflush(stdout);
+    }
+    fs::remove(ours);
+    fs::remove(theirs);
+
+    // A replacement list costs in proportion to the line, not to the list.
+    const std::string small = (folder / "small").string();
+    fs::create_directories(small);
+    const double one = listCost(small, 1), many = listCost(small, 5000);
+    std::printf("list_1_entry_s=%.3f list_5000_entries_s=%.3f list_cost_ratio=%.2f\n", one, many, many / one);
+    // One 10 MB line with 30,000 entries: the run still yields inside it (a Stop is seen).
+    std::vector<Text> apart, holding;
+    for (int i = 0; i < 30'000; ++i) {
+        apart.push_back(bracketed(static_cast<std::size_t>(i)));
+        holding.push_back(i % 2 ? "(" : "(/"); // holds the search text: every search in the changed line
+    }
+    const LineSettings slash = searchFor("/");
+    for (const auto& [name, entries] : {std::pair{"apart", apart}, std::pair{"holding_search_text", holding}}) {
+        const CoreRun run = longLine(small, 10, entries, slash);
+        std::printf("long_line_MB=10 entries=30000 kind=%s seconds=%.3f longest_without_yield_ms=%.1f\n", name,
+                    run.seconds, run.longestGapMs);
+        std::fflush(stdout);
+    }
+    fs::remove_all(small);
+
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_rss_MB=%.1f\n", static_cast<double>(usage.ru_maxrss) / 1024);

@@ -14,7 +14,7 @@ namespace linotvor::bench {
 inline constexpr std::uintmax_t kDataBytes = 500'000'000;
 
 // A window that does nothing: the run alone is measured. A failure ends the benchmark.
-class NullWindow final : public RunWindow {
+class NullWindow : public RunWindow {
 public:
     std::string source, result;
     int type = opNone;
@@ -44,16 +44,22 @@ public:
     void YieldToEvents() override {}
 };
 
-// Lines of about 30 bytes, most with a few slashes, some without, all ending in CR LF.
-inline void generate(const std::string& path)
+// Lines of about 30 bytes, most with a few slashes, some without, all ending in CR LF; with
+// emptyEvery > 0, every so many lines is empty.
+inline void generate(const std::string& path, int emptyEvery = 0)
 {
     std::mt19937_64 random(42);
     const std::string words[] = {"usr", "lib", "home", "doc", "x86_64", "share", "tmp", "var", "src", "include"};
     std::ofstream out(path + ".part", std::ios::binary);
     std::string line;
     std::uintmax_t written = 0;
-    while (written < kDataBytes) {
+    for (std::uintmax_t number = 1; written < kDataBytes; ++number) {
         line.clear();
+        if (emptyEvery > 0 && number % static_cast<std::uintmax_t>(emptyEvery) == 0) {
+            out << "\r\n";
+            written += 2;
+            continue;
+        }
         const int slashes = static_cast<int>(random() % 6);
         for (int part = 0; part <= slashes || line.size() < 22; ++part) {
             if (part > 0)
@@ -69,13 +75,15 @@ inline void generate(const std::string& path)
     std::filesystem::rename(path + ".part", path);
 }
 
-// The data file in `folder`, made on first use and kept for later runs.
-inline std::string dataFile(const std::filesystem::path& folder)
+// The data file in `folder`, made on first use and kept for later runs; with emptyEvery > 0 the
+// same kind of file with every so many lines empty.
+inline std::string dataFile(const std::filesystem::path& folder, int emptyEvery = 0)
 {
     std::filesystem::create_directories(folder);
-    const std::string source = (folder / "lines.txt").string();
+    const std::string name = emptyEvery > 0 ? "lines-empty" + std::to_string(emptyEvery) + ".txt" : "lines.txt";
+    const std::string source = (folder / name).string();
     if (!std::filesystem::exists(source) || std::filesystem::file_size(source) < kDataBytes)
-        generate(source);
+        generate(source, emptyEvery);
     return source;
 }
 

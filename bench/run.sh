@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/install-deps.sh bench/packages.txt
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLINOTVOR_BENCH=ON -DLINOTVOR_TESTS=OFF >/dev/null
 if ! cmake --build build-bench -j"$(nproc)" >build-bench/build.log 2>&1; then cat build-bench/build.log; exit 1; fi
 ./build-bench/bench/bench_run "$@"

@@ -2,10 +2,14 @@
 #include "core/failure.h"
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,9 +154,118 @@ std::string_view readLine(Channel& c)
 
 // ---- writing
 
+} // namespace
+
+// A full buffer is written by this thread while the run fills the other one: the system's copy
+// into the page cache, about a third of a run's time, then overlaps the run's own work. On the
+// benchmark's 500 MB: appending 0.80 s before, 0.53 s with it; deleting empty lines 0.50 s,
+// 0.39 s; deleting lines containing, which writes a sixth of what it reads, 0.31 s either way.
+// Reading ahead the same way lost: five times the system time, twice the run's.
+struct channeldetail::Writer {
+    std::mutex mutex;
+    std::condition_variable changed;
+    const char* data = nullptr;   // the buffer being written; null when idle
+    std::size_t size = 0;
+    int fd = -1;
+    int error = 0;                // errno of a failed write, kept until it is reported
+    bool quit = false;
+    pid_t owner = ::getpid();     // a forked child has no such thread
+    std::thread thread{[this] { work(); }};
+
+    void work()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return data || quit; });
+            if (!data)
+                return;
+            const char* p = data;
+            std::size_t left = size;
+            const int target = fd;
+            lock.unlock();
+            int failed = 0;
+            while (left > 0) {
+                const ssize_t n = ::write(target, p, left);
+                if (n > 0) {
+                    p += n;
+                    left -= static_cast<std::size_t>(n);
+                } else if (n == 0 || errno != EINTR) {
+                    failed = n == 0 ? ENOSPC : errno;
+                    break;
+                }
+            }
+            lock.lock();
+            error = error ? error : failed;
+            data = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    // Waits until the last buffer is written; the errno of a failed write, once.
+    int finish()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !data; });
+        return std::exchange(error, 0);
+    }
+
+    void start(int target, const char* bytes, std::size_t count)
+    {
+        std::lock_guard lock(mutex);
+        fd = target;
+        data = bytes;
+        size = count;
+        changed.notify_all();
+    }
+
+    ~Writer()
+    {
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+            changed.notify_all();
+        }
+        thread.join();
+    }
+};
+
+namespace {
+
+using channeldetail::Writer;
+
+// The channel's writer, made at its first full buffer, and the second buffer, kept between opens;
+// null when there is no memory or no thread for them, and the channel then writes by itself. A
+// child forked while the channel was open makes its own.
+Writer* writerOf(Channel& c)
+{
+    if (c.writer && c.writer->owner != ::getpid())
+        c.writer = nullptr; // the parent's: its thread is not here, so it can be neither used nor joined
+    try {
+        if (!c.spare)
+            c.spare = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
+        if (!c.writer)
+            c.writer = new Writer;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return c.writer;
+}
+
+// Waits for the buffer being written out; throws if its write failed.
+void finishWriting(Channel& c)
+{
+    if (!c.writer || c.writer->owner != ::getpid())
+        return;
+    if (const int error = c.writer->finish()) {
+        errno = error;
+        throw systemFailure("write");
+    }
+}
+
 // Writes everything or throws; what could not be written stays in the buffer.
 void flush(Channel& c)
 {
+    finishWriting(c);
     std::size_t written = 0;
     while (written < c.end) {
         const ssize_t n = ::write(c.fd, c.buffer.get() + written, c.end - written);
@@ -172,8 +285,21 @@ void flush(Channel& c)
     c.end = 0;
 }
 
+// The full buffer goes to the writer; the run fills the other one meanwhile.
+void handOff(Channel& c)
+{
+    finishWriting(c);
+    Writer* const writer = writerOf(c);
+    if (!writer)
+        return flush(c); // written here, as it comes
+    c.buffer.swap(c.spare);
+    writer->start(c.fd, c.spare.get(), c.end);
+    c.end = 0;
+}
+
 void writeDirect(Channel& c, const char* data, std::size_t size)
 {
+    finishWriting(c);
     while (size > 0) {
         const ssize_t n = ::write(c.fd, data, size);
         if (n > 0) {
@@ -190,7 +316,7 @@ void writeDirect(Channel& c, const char* data, std::size_t size)
 void writeBytes(Channel& c, const char* data, std::size_t size)
 {
     if (size > kBufferSize - c.end) {
-        flush(c);
+        handOff(c);
         if (size >= kBufferSize) {
             writeDirect(c, data, size);
             return;
@@ -217,6 +343,10 @@ void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeEr
                 closeErrno = ENOMEM;
         }
     }
+    // The writer's thread ends with the channel: no thread is left to a fork between runs.
+    if (c.writer && c.writer->owner == ::getpid())
+        delete c.writer;
+    c.writer = nullptr;
     if (::close(c.fd) != 0 && c.writing && closeErrno == 0)
         closeErrno = errno;
     c.fd = -1;
@@ -234,6 +364,8 @@ Channel::~Channel()
     std::optional<Failure> ignored;
     int ignoredErrno = 0;
     closeChannel(*this, ignored, ignoredErrno);
+    if (writer && writer->owner == ::getpid())
+        delete writer;
 }
 
 void unusable(int channel, bool writing)

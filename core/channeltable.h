@@ -31,6 +31,10 @@ struct Channel {
     bool endOfInput = false;
     bool skipLineFeed = false;        // a CR ended the buffer: an LF starting the next one is its pair
     std::string longLine;             // a line longer than the buffer is gathered here
+    // Writing: a full buffer goes to a thread of its own, which writes it while the next one
+    // fills. Kept between opens, as the buffer is.
+    std::unique_ptr<char[]> spare;    // the buffer being written out, or the next one to fill
+    struct Writer* writer = nullptr;
 };
 
 inline std::array<Channel, 3> table;  // channels 1 and 2; slot 0 unused

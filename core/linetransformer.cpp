@@ -1,6 +1,6 @@
 // The line operations without allocating per line: the search window and the cut length are
 // worked out once, one step per operation is chosen, searches run on views, and replacements
-// are made in place or in one pass.
+// are made in a buffer kept from line to line.
 #include "core/linetransformer.h"
 #include "core/bytescan.h"
 #include "core/casefold.h"
@@ -54,11 +54,10 @@ std::size_t findExact(const char* data, std::size_t from, std::size_t end, std::
     }
 }
 
-void copySmall(char* to, std::string_view from)
+// memcpy, also for an empty text, whose data may be null.
+void copyText(char* to, std::string_view from)
 {
-    if (from.size() == 1)
-        *to = from[0];
-    else
+    if (!from.empty())
         std::memcpy(to, from.data(), from.size());
 }
 
@@ -91,14 +90,11 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
             : settings_.ignoreCase     ? Search::IgnoringCase
             : S.size() == 1            ? Search::OneCharacter
                                        : Search::Exact;
-    // No occurrence can touch a replacement when no entry holds a character of S and none is
-    // empty (removing S could join its neighbours into a new one), unless S is one character.
-    bool apart = wholeFirstSim_ && search_ != Search::Empty && search_ != Search::IgnoringCase;
-    bool sameLength = true;
+    // One character replaced by other single characters: no replacement makes or takes an
+    // occurrence, so the occurrences are those of the line as read.
+    bool characters = wholeFirstSim_ && search_ == Search::OneCharacter;
     for (const Text& R : settings_.replacements) {
-        apart = apart && R.find_first_of(S) == Text::npos && (!R.empty() || S.size() == 1);
-        sameLength = sameLength && R.size() == S.size();
-        growth_ += R.size() > S.size() ? R.size() - S.size() : 0;
+        characters = characters && R.size() == 1 && R[0] != S[0];
         if (R.size() == 1)
             replacementCharacters_ += R[0];
     }
@@ -106,15 +102,12 @@ LineTransformer::LineTransformer(int operationType, const LineSettings& settings
         return;
     switch (operationType_) {
     case opReplace:
-        step_ = !apart ? &LineTransformer::replace
-              : !sameLength ? &LineTransformer::replaceInOnePass
-              : search_ == Search::OneCharacter ? &LineTransformer::replaceCharacters
-                                                : &LineTransformer::replaceSameLength;
+        step_ = characters ? &LineTransformer::replaceCharacters : &LineTransformer::replace;
         break;
     case opDeleteContaining: kind_ = Kind::DeleteContaining; break;
     case opDeleteEmpty: kind_ = Kind::DeleteEmpty; break;
     case opAppend: kind_ = Kind::Append; break;
-    case opCutToEnd: step_ = &LineTransformer::cutToEnd; break;
+    case opCutToEnd: kind_ = Kind::CutToEnd; break;
     default: step_ = &LineTransformer::nothing; break;
     }
 }
@@ -181,6 +174,18 @@ LineTransformer::Piece LineTransformer::unprepared(std::string_view line, std::s
 // begin after the last replacement.
 LineTransformer::Piece LineTransformer::replace(std::string_view line, std::string& work) const
 {
+    // Splicing each entry into the line moves the rest of the line; keeping the rest where it is
+    // costs some bookkeeping instead. With six entries, 8 of them in a line: splicing 109 ns a
+    // line of 128 bytes, 163 of 512, 332 of 2048; keeping 186, 211, 267. And a 10 MB line with
+    // 30,000 entries: splicing 1.9 s, keeping 0.06 s.
+    constexpr std::size_t kSpliceUpTo = 1024;
+    if (wholeFirstSim_ && line.size() > kSpliceUpTo)
+        return replaceKeepingTheRest(line, work);
+    return spliceEach(line, work);
+}
+
+LineTransformer::Piece LineTransformer::spliceEach(std::string_view line, std::string& work) const
+{
     if (settings_.replacements.empty()) // no entry takes an occurrence: the line is written empty
         return {true, 0, line.substr(0, 0)};
     std::size_t q = find(line, windowStart_);
@@ -193,6 +198,10 @@ LineTransformer::Piece LineTransformer::replace(std::string_view line, std::stri
     for (const Text& R : settings_.replacements) {
         if (increment > 0 && (q = find(work, from)) == npos)
             break;
+        // Each entry moves the rest of the line: thousands of them in a long line take seconds.
+        // From here on only work is read, which no handler of the window can touch.
+        if (yield_ && yield_->yieldInside(work.size()))
+            return {false, 0, {}, {}, true};
         ++increment;
         const std::size_t length = work.size();
         const std::size_t beforeCount = beforeLength(q, length);
@@ -212,80 +221,87 @@ LineTransformer::Piece LineTransformer::replace(std::string_view line, std::stri
     return {true, increment, work};
 }
 
-// No occurrence can touch a replacement, so every search after the first goes on in the line as
-// read, just after the last occurrence, and the result is built in one pass. Positions in the
-// changed line are those in the line as read plus `delta`.
-LineTransformer::Piece LineTransformer::replaceInOnePass(std::string_view line, std::string& work) const
-{
-    if (settings_.replacements.empty())
-        return {true, 0, line.substr(0, 0)};
-    const std::size_t searchLength = settings_.searchText.size();
-    const char* const data = line.data();
-    const std::size_t length = line.size();
-    std::size_t copied = 0; // the line as read up to here is in work
-    std::size_t written = 0;
-    std::ptrdiff_t delta = 0;
-    std::int64_t increment = 0;
-    char* out = nullptr;
-    for (const Text& R : settings_.replacements) {
-        const auto changedLength = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(length) + delta);
-        const std::size_t end = windowEnd(changedLength);
-        if (end <= windowStart_)
-            break;
-        const std::ptrdiff_t endInLine = static_cast<std::ptrdiff_t>(end) - delta;
-        const std::size_t from = increment ? copied : windowStart_;
-        if (endInLine < static_cast<std::ptrdiff_t>(from + searchLength))
-            break; // the window ends before the rest of the line
-        const std::size_t q = findBefore(line, from, static_cast<std::size_t>(endInLine));
-        if (q == npos)
-            break;
-        if (increment++ == 0) {
-            work.resize(length + growth_);
-            out = work.data();
-        }
-        std::memcpy(out + written, data + copied, q - copied);
-        written += q - copied;
-        copySmall(out + written, R);
-        written += R.size();
-        copied = q + searchLength;
-        delta += static_cast<std::ptrdiff_t>(R.size()) - static_cast<std::ptrdiff_t>(searchLength);
-    }
-    if (increment == 0)
-        return {true, 0, line};
-    std::memcpy(out + written, data + copied, length - copied);
-    work.resize(written + length - copied);
-    return {true, increment, work};
-}
-
-// As replaceInOnePass, with entries as long as S: the line keeps its length and its positions,
-// so the occurrences are those of the line as read, and each is overwritten where it stands.
-LineTransformer::Piece LineTransformer::replaceSameLength(std::string_view line, std::string& work) const
+// For a whole FirstSim the text before an occurrence stays as it is and the text after it is the
+// rest of the line as read, so the changed line is work[0, built) followed by line[rest, end):
+// each replacement copies the line up to its occurrence, and a replacement inside what is built
+// moves only what was built after it. The cost follows the line and the entries' lengths, where
+// splicing every entry into the whole line moved the rest of the line for each of them.
+LineTransformer::Piece LineTransformer::replaceKeepingTheRest(std::string_view line, std::string& work) const
 {
     if (settings_.replacements.empty())
         return {true, 0, line.substr(0, 0)};
     std::size_t q = find(line, windowStart_);
     if (q == npos)
         return {true, 0, line};
-    work.assign(line);
-    char* const out = work.data();
+    const std::size_t searchLength = settings_.searchText.size();
+    std::size_t built = 0;
+    std::size_t rest = 0;
+    auto room = [&](std::size_t size) {
+        if (work.size() < size) // work keeps its largest size: filled only when it grows
+            work.resize(std::max(size, 2 * work.size()));
+    };
+    // The first S at or after `from` in the changed line; npos if none.
+    auto next = [&](std::size_t from) -> std::size_t {
+        const std::size_t length = built + line.size() - rest;
+        const std::size_t end = windowEnd(length);
+        if (end <= windowStart_)
+            return npos;
+        if (search_ == Search::Empty)
+            return windowStart_;
+        if (from < built) { // an occurrence may begin in what is built and end in the rest
+            const std::size_t joined = std::min(searchLength - 1, line.size() - rest);
+            room(built + joined);
+            std::memcpy(work.data() + built, line.data() + rest, joined);
+            const std::size_t found = findBefore({work.data(), built + joined}, from, std::min(end, built + joined));
+            if (found != npos)
+                return found;
+            from = built;
+        }
+        if (end <= from)
+            return npos;
+        const std::size_t found = findBefore(line, rest + (from - built), rest + (end - built));
+        return found == npos ? npos : built + (found - rest);
+    };
     std::int64_t increment = 0;
     for (const Text& R : settings_.replacements) {
-        if (increment > 0 && (q = find(line, q + R.size())) == npos)
+        if (increment > 0 && (q = next(q + 1 > searchLength ? std::max(windowStart_, q + 1 - searchLength) : windowStart_)) == npos)
             break;
-        copySmall(out + q, R);
         ++increment;
+        if (q >= built) { // in the rest: the line up to the occurrence, then R
+            const std::size_t at = rest + (q - built);
+            room(q + R.size());
+            std::memcpy(work.data() + built, line.data() + rest, at - rest);
+            copyText(work.data() + q, R);
+            built = q + R.size();
+            rest = at + searchLength;
+        } else { // begins in what is built: what was built after it moves behind R
+            const std::size_t inBuilt = std::min(searchLength, built - q);
+            const std::size_t kept = built - q - inBuilt;
+            rest += searchLength - inBuilt;
+            room(q + R.size() + kept);
+            std::memmove(work.data() + q + R.size(), work.data() + q + inBuilt, kept);
+            copyText(work.data() + q, R);
+            built = q + R.size() + kept;
+        }
     }
-    return {true, increment, work};
+    const std::size_t length = built + line.size() - rest;
+    room(length);
+    std::memcpy(work.data() + built, line.data() + rest, line.size() - rest);
+    return {true, increment, {work.data(), length}};
 }
 
-// As replaceSameLength for one character replaced by one character each time, the most common
-// replacement: the places of the character in the window, found at once, take the entries.
+// One character replaced by one character each time, none of them S, the most common
+// replacement: the line keeps its length and its positions, so the places of S in the line as
+// read, found at once, take the entries. 25 ns a line of the benchmark's data, where the
+// general form takes 50.
 LineTransformer::Piece LineTransformer::replaceCharacters(std::string_view line, std::string& work) const
 {
-    const std::size_t end = windowEnd(line.size());
     const std::string_view entries = replacementCharacters_;
-    if (end <= windowStart_ || entries.empty())
-        return replaceSameLength(line, work);
+    if (entries.empty()) // no entry takes an occurrence: the line is written empty
+        return {true, 0, line.substr(0, 0)};
+    const std::size_t end = windowEnd(line.size());
+    if (end <= windowStart_)
+        return {true, 0, line};
     char* out = nullptr;
     std::size_t used = 0;
     forEachByte(line.data(), windowStart_, end, settings_.searchText[0], [&](std::size_t at) {
@@ -302,13 +318,6 @@ LineTransformer::Piece LineTransformer::replaceCharacters(std::string_view line,
     if (!out)
         return {true, 0, line};
     return {true, static_cast<std::int64_t>(used), std::string_view(out, line.size())};
-}
-
-LineTransformer::Piece LineTransformer::cutToEnd(std::string_view line, std::string&) const
-{
-    if (const std::size_t q = find(line, windowStart_); q != npos)
-        return {true, 1, line.substr(0, beforeLength(q, line.size()))};
-    return {true, 0, line};
 }
 
 LineTransformer::Piece LineTransformer::nothing(std::string_view line, std::string&) const

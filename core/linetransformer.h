@@ -11,6 +11,17 @@
 
 namespace linotvor {
 
+// Lets the run give way to the window inside a line whose transformation takes long.
+class LineYield {
+public:
+    // Called now and then with the bytes worked on since the last call; true when the run is to
+    // stop, and the line is then dropped.
+    virtual bool yieldInside(std::size_t bytesWorked) = 0;
+
+protected:
+    ~LineYield() = default;
+};
+
 class LineTransformer {
 public:
     LineTransformer(int operationType, const LineSettings& settings);
@@ -27,21 +38,23 @@ public:
         std::int64_t increment;
         std::string_view text;   // the line itself (when unchanged or cut short), or in `work`
         std::string_view tail = {}; // written right after text: the append text
+        bool stopped = false;       // the run is to stop inside the line: nothing to write
     };
     // As apply, without copying a line that is written unchanged, cut short or appended to.
     Piece transform(std::string_view line, std::string& work) const;
+    // Where a long line gives way; none by default.
+    void yieldInside(LineYield* yield) { yield_ = yield; }
 
 private:
     using Step = Piece (LineTransformer::*)(std::string_view line, std::string& work) const;
     enum class Search { Empty, OneCharacter, Exact, IgnoringCase };
-    enum class Kind { DeleteContaining, DeleteEmpty, Append, Other }; // the first three inline
+    enum class Kind { DeleteContaining, DeleteEmpty, Append, CutToEnd, Other }; // all but Other inline
 
     Piece unprepared(std::string_view line, std::string& work) const;
     Piece replace(std::string_view line, std::string& work) const;
-    Piece replaceInOnePass(std::string_view line, std::string& work) const;
-    Piece replaceSameLength(std::string_view line, std::string& work) const;
+    Piece spliceEach(std::string_view line, std::string& work) const;
+    Piece replaceKeepingTheRest(std::string_view line, std::string& work) const;
     Piece replaceCharacters(std::string_view line, std::string& work) const;
-    Piece cutToEnd(std::string_view line, std::string& work) const;
     Piece nothing(std::string_view line, std::string& work) const;
 
     // Index of the first S in text's search window; npos if none.
@@ -63,10 +76,10 @@ private:
     std::size_t windowStart_ = 0;           // W - 1
     std::size_t windowWidth_ = 0;           // N
     bool wholeFirstSim_ = true;
-    std::size_t growth_ = 0;                // how much longer the replacements can make a line
     std::string replacementCharacters_;     // the entries, when each is one character
     std::size_t cutLength_ = std::numeric_limits<std::size_t>::max();
     mutable std::string spare_;             // second buffer for replacements that cannot be in place
+    LineYield* yield_ = nullptr;
 };
 
 // The operations that cost little per line are inline: a call would cost as much as they do.
@@ -106,6 +119,10 @@ inline LineTransformer::Piece LineTransformer::transform(std::string_view line, 
         if (cutLength_ <= line.size())
             return {true, 1, line.substr(0, cutLength_), {}};
         return {true, 1, line, std::string_view(settings_.appendText).substr(0, cutLength_ - line.size())};
+    case Kind::CutToEnd: // inline and scanning as DeleteContaining: a 500 MB run 0.44 s, against 0.51 s
+        if (const std::size_t q = findFirst(line); q != std::string_view::npos)
+            return {true, 1, line.substr(0, wholeFirstSim_ ? q : beforeLength(q, line.size()))};
+        return {true, 0, line};
     case Kind::Other:
         break;
     }

@@ -28,7 +28,7 @@ std::string percentCaption(std::int64_t ostatok, std::int64_t size)
 // One run's line loop. Statist's counters are plain numbers per line; their captions reach the
 // window right before each real yield and at every exit, the only times the window can paint,
 // so they read exactly as if Statist had set them after every line.
-class LineLoop final : public EventPump {
+class LineLoop final : public EventPump, LineYield {
 public:
     LineLoop(RunWindow& window, std::string source, RunPacing pacing)
         : window_(window), source_(std::move(source)), pacer_(*this, pacing)
@@ -85,7 +85,8 @@ private:
     // True at the end of the file, false after a stop.
     bool loop(int type)
     {
-        const LineTransformer transformer(type, window_.lineSettings());
+        LineTransformer transformer(type, window_.lineSettings());
+        transformer.yieldInside(this);
         std::string work;
         for (;;) {
             line_ = readLineView(kReadChannel);
@@ -93,6 +94,8 @@ private:
             if (stopRequested())
                 return false;
             const LineTransformer::Piece piece = transformer.transform(line_, work);
+            if (piece.stopped)
+                return false;
             if (piece.write)
                 WriteLine(kWriteChannel, piece.text, piece.tail);
             ++OutNumLine_;
@@ -104,12 +107,21 @@ private:
         }
     }
 
+    // Inside a line that takes long to transform: a yield as the one after its read, which
+    // had no stop to see. A stop seen here drops the line, as the stop test after the read does.
+    bool yieldInside(std::size_t bytesWorked) override
+    {
+        return pacer_.yield(bytesWorked) && stopRequested();
+    }
+
     // A real yield, called by the pacer: the window shows the last line's state, then other
     // handlers run. Whatever they change is seen from here on.
     void YieldToEvents() override
     {
-        lineCopy_.assign(line_); // a handler inside may close channel 1 and reuse its buffer
-        line_ = lineCopy_;
+        if (line_.data() != lineCopy_.data()) { // a handler inside may close channel 1 and reuse its buffer
+            lineCopy_.assign(line_);
+            line_ = lineCopy_;
+        }
         size_ = FileSize(source_);
         publish();
         window_.setOutNumLine(static_cast<double>(OutNumLine_));

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing; silent when none is.
+# Installs the Debian packages of a list (scripts/packages.txt unless one is named) that are
+# missing; silent when none is.   scripts/install-deps.sh [LIST]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/packages.txt}
 missing=()
 while read -r pkg; do
   [[ -z $pkg || $pkg == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done <"$here/packages.txt"
+done <"$list"
 ((${#missing[@]} == 0)) && exit 0
 
 sudo=()

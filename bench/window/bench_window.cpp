@@ -1,6 +1,6 @@
 // The same ~500 MB run through the real main window (offscreen) and through the core with a null
 // window, and the open's line count against wc -l, all in one invocation on one file. Prints
-// key=value lines: window_vs_core (target >= 0.8), count_vs_wc (target >= 0.3), stop_seen_ms (a
+// key=value lines: window_vs_core (target >= 0.9), count_vs_wc (target >= 0.3), stop_seen_ms (a
 // Stop click posted at a random moment until its handler runs; target <= 100) and stop_latency_ms
 // (until the run has ended: that adds the last flush, which the kernel may hold back while it
 // writes out what the run wrote before).

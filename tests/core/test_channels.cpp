@@ -232,3 +232,33 @@ TEST_F(Channels, AChannelOpenAtTheProgramsEndIsFlushed)
 }
 
 } // namespace
+
+namespace {
+
+// Writes enough lines to hand several full buffers to the writing thread, closes, and says by
+// its exit code whether the file holds them all, in order.
+[[noreturn]] void writeManyAndCheck(const std::string& path)
+{
+    const std::string line(1000, 'w');
+    OpenForWriting(kWriteChannel, path);
+    for (int i = 0; i < 1000; ++i)
+        WriteLine(kWriteChannel, line + std::to_string(i));
+    CloseAllFiles();
+    std::string expected;
+    for (int i = 0; i < 1000; ++i)
+        expected += line + std::to_string(i) + "\r\n";
+    std::_Exit(readBytes(path) == expected ? 0 : 1);
+}
+
+// A child forked after the parent wrote through its writing thread writes with one of its own.
+TEST_F(Channels, AForkedChildWritesWithoutTheParentsThread)
+{
+    const std::string path = scratch.path("out.ltv");
+    OpenForWriting(kWriteChannel, path);
+    for (int i = 0; i < 2000; ++i)
+        WriteLine(kWriteChannel, std::string(1000, 'p'));
+    CloseAllFiles();
+    EXPECT_EXIT(writeManyAndCheck(scratch.path("child.ltv")), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -345,3 +345,46 @@ TEST_F(Run, CoalescedYieldsShowWhatEveryLineYieldsShow)
 }
 
 } // namespace
+
+// A line that takes long to transform (thousands of entries, each moving the rest of the line)
+// yields inside; a stop seen there drops that line as a stop seen right after its read does.
+TEST_F(Run, ALongLineYieldsInsideAndAStopThereDropsIt)
+{
+    std::string longLine;
+    for (int i = 0; i < 3000; ++i)
+        longLine += "x/";
+    const std::string bytes = "abc\r\nd\r\nef\r\n" + longLine + "\r\nlast/\r\n"; // one yield each before it
+    scratch.write("a.txt", bytes);
+    window.type = opReplace;
+    window.settings.searchText = "/";
+    window.settings.FirstSim = 1.5f; // pieces measured from an unrounded column: the general replace
+    for (int i = 0; i < 2000; ++i)
+        window.settings.replacements.push_back(i % 2 ? "(" : "(/");
+
+    auto runStoppedAt = [&](int stopAtYield) {
+        RecordingWindow w = window;
+        if (stopAtYield > 0)
+            w.atYield[stopAtYield] = [&w] { w.tag = "1"; };
+        TransformationRun(w, RunPacing::everyLine()).cmdStart_Click();
+        return w;
+    };
+    std::string expected;
+    for (const std::string line : {"abc", "d", "ef", longLine.c_str(), "last/"})
+        expected += TransformLine(opReplace, line, window.settings).text + "\r\n";
+    const RecordingWindow whole = runStoppedAt(0);
+    EXPECT_EQ(readBytes(whole.result), expected);
+    EXPECT_GT(whole.yields, 100) << "yields inside the long line";
+
+    const std::string firstThree = expected.substr(0, expected.find(TransformLine(opReplace, longLine, window.settings).text));
+    const RecordingWindow afterRead = runStoppedAt(4);    // the long line's own yield
+    for (const int insideTheLine : {5, 50}) {
+        const RecordingWindow inside = runStoppedAt(insideTheLine);
+        EXPECT_EQ(readBytes(inside.result), firstThree);
+        EXPECT_EQ(inside.OutNumLine, 3);
+        EXPECT_EQ(inside.captions.at(RunLabel::lblOst), afterRead.captions.at(RunLabel::lblOst));
+        EXPECT_EQ(inside.captions.at(RunLabel::lblZameny), afterRead.captions.at(RunLabel::lblZameny));
+        EXPECT_EQ(inside.calls.back(), "tag 0");
+    }
+    EXPECT_EQ(readBytes(afterRead.result), firstThree);
+    EXPECT_EQ(afterRead.OutNumLine, 3);
+}

@@ -204,7 +204,11 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
         const LineTransformer transformer(type, settings);
         std::string out;
         for (int n = 0; n < 40; ++n) {
-            const std::string line = text(24);
+            // Now and then a line long enough for the replacement that keeps the rest as read.
+            std::string line = text(24);
+            if (n % 10 == 9)
+                while (line.size() < 1100)
+                    line += text(24);
             std::optional<LineResult> plain;
             bool plainFailed = false;
             try {
