@@ -1,5 +1,8 @@
 #include "files/previewpage.h"
 #include "core/channels.h"
+#include "core/failure.h"
+#include "files/log.h"
+#include "files/nativepath.h"
 
 namespace linotvor {
 
@@ -15,13 +18,10 @@ void keep(PageLine& kept, std::string_view line)
     kept.cut = line.size() > kShownLineBytes;
 }
 
-} // namespace
-
-void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const Page&)>& show)
+void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
+                   const std::function<void(const Page&)>& show)
 {
     constexpr int kLinesAfterFirst = 4;
-    YieldPacer pacer(pump, pacing);
     CloseAllFiles();
     show({});
     OpenForReading(kReadChannel, path);
@@ -47,6 +47,22 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;
+    }
+}
+
+} // namespace
+
+void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
+              const std::function<void(const Page&)>& show)
+{
+    YieldPacer pacer(pump, pacing);
+    try {
+        readPageLines(nativePath(path), firstLine, pacer, show);
+        CloseAllFiles();
+    } catch (const Failure& failure) {
+        closeAllFilesQuietly();
+        logFailed(lcFiles(), QStringLiteral("reading the page of ") + path, failure);
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 // the replacement list (cboOutParam, cmdDelLast, chkDel) and the cut length (txtSmooth).
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "files/log.h"
 #include "ui/codec.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
@@ -30,8 +31,16 @@ QString shown(float x) { return codec::toWidgetText(NumberToText(x)); }
 QString plain(float x) { return shown(x).mid(1); }
 
 // Lenient reading of what the user typed: the leading number, 0 if none. Fails only for a
-// character that the code page lacks.
-double number(const QString& text) { return TextToNumber(codec::fromWidgetText(text)); }
+// character that the code page lacks; why goes to the log, as the handlers skip the step.
+double number(const QString& text)
+{
+    try {
+        return TextToNumber(codec::fromWidgetText(text));
+    } catch (const Failure& failure) {
+        logFailed(lcWindow(), QStringLiteral("reading the number ") + text, failure);
+        throw;
+    }
+}
 
 // Asks until the answer is accepted, again and again without a message; nothing on an empty one.
 std::optional<double> askUntilAccepted(Platform& platform, const QString& prompt, const QString& defaultText,

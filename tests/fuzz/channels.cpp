@@ -1,4 +1,5 @@
 // ReadLine, readLineView, AtEndOfFile and WriteLine on arbitrary bytes, against a plain splitter.
+#include "common/lines.h"
 #include "core/channels.h"
 #include "core/failure.h"
 #include "fuzzinput.h"
@@ -10,25 +11,6 @@
 namespace {
 
 using namespace linotvor;
-
-// A line ends at CR or CR LF; a lone LF stays in the line; a final terminator adds no line.
-std::vector<std::string> splitLines(std::string_view s)
-{
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::size_t cr = s.find('\r', i);
-        if (cr == std::string_view::npos) {
-            lines.emplace_back(s.substr(i));
-            break;
-        }
-        lines.emplace_back(s.substr(i, cr - i));
-        i = cr + 1;
-        if (i < s.size() && s[i] == '\n')
-            ++i;
-    }
-    return lines;
-}
 
 // An anonymous in-memory file, opened by the channels through its /proc path.
 class MemoryFile {
@@ -118,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const bool viewsFirst = in.byte() & 1;
     const std::string bytes = placeAtBufferEdge(in, in.rest());
-    const std::vector<std::string> expected = splitLines(bytes);
+    const std::vector<std::string> expected = linotvor::testing::linesOf(bytes);
 
     std::string written;
     for (const std::string& line : expected)
