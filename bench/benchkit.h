@@ -1,5 +1,6 @@
 #pragma once
 // What the benchmarks share: the ~500 MB data file and a window that does nothing.
+#include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <cstdint>
 #include <cstdio>
@@ -13,35 +14,14 @@ namespace linotvor::bench {
 
 inline constexpr std::uintmax_t kDataBytes = 500'000'000;
 
-// A window that does nothing: the run alone is measured. A failure ends the benchmark.
-class NullWindow : public RunWindow {
+// A window that shows nothing: the run alone is measured. A failure ends the benchmark.
+class NullWindow : public PlainRunWindow {
 public:
-    std::string source, result;
-    int type = opNone;
-    LineSettings settings;
-    double lines = 0;
-    std::string tag = "0";
-    std::string sourcePath() const override { return source; }
-    std::string resultPath() const override { return result; }
-    int operationType() const override { return type; }
-    LineSettings lineSettings() const override { return settings; }
-    double outNumLine() const override { return lines; }
-    void setOutNumLine(double n) override { lines = n; }
-    std::string startTag() const override { return tag; }
-    void setStartTag(std::string_view t) override { tag = t; }
-    void setCaption(RunLabel, std::string_view) override {}
-    void setControlVisible(Control, bool) override {}
-    void setControlEnabled(Control, bool) override {}
-    void focusStop() override {}
-    void setScrollMaximum(int) override {}
-    void View(int) override {}
-    void ShowPage() override {}
     void ShowMessage(std::string_view text, MessageIcon, std::string_view) override
     {
         std::fprintf(stderr, "run failed: %.*s\n", static_cast<int>(text.size()), text.data());
         std::exit(1);
     }
-    void YieldToEvents() override {}
 };
 
 // Lines of about 30 bytes, most with a few slashes, some without, all ending in CR LF; with

@@ -1,6 +1,8 @@
 #include "cli/consolewindow.h"
 #include "cli/interrupt.h"
 #include "core/failure.h"
+#include "files/log.h"
+#include <QFile>
 
 namespace linotvor::cli {
 namespace {
@@ -12,9 +14,13 @@ QString fromUtf8(std::string_view utf8)
 
 } // namespace
 
-ConsoleWindow::ConsoleWindow(const RunRequest& request, std::string source, std::string result, ProgressBar& progress)
-    : request_(request), source_(std::move(source)), result_(std::move(result)), progress_(progress)
+ConsoleWindow::ConsoleWindow(const RunRequest& request, std::string sourceFile, std::string resultFile, ProgressBar& progress)
+    : progress_(progress)
 {
+    source = std::move(sourceFile);
+    result = std::move(resultFile);
+    type = request.operationType;
+    settings = request.settings;
 }
 
 QString ConsoleWindow::operationsDone() const
@@ -41,6 +47,11 @@ void ConsoleWindow::setCaption(RunLabel label, std::string_view utf8)
 void ConsoleWindow::ShowMessage(std::string_view utf8, MessageIcon, std::string_view)
 {
     failure_ = fromUtf8(utf8);
+}
+
+void ConsoleWindow::logFailure(std::string_view utf8Reason)
+{
+    qCWarning(lcRun).noquote() << "run of" << QFile::decodeName(QByteArray::fromStdString(source)) << "failed:" << fromUtf8(utf8Reason);
 }
 
 } // namespace linotvor::cli

@@ -25,6 +25,15 @@ private:
     std::runtime_error systemText_{""}; // copies without throwing, as the reason does
 };
 
+// The whole reason, for a log: what() and, where there is one, the system's text in brackets.
+inline std::string reasonOf(const Failure& failure)
+{
+    std::string reason = failure.what();
+    if (*failure.systemText())
+        reason.append(" (").append(failure.systemText()).append(")");
+    return reason;
+}
+
 // Resume mode: runs one step; a Failure skips it. Returns whether the step completed.
 template <class Step>
 bool resumeStep(Step&& step)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace linotvor {
@@ -172,7 +174,9 @@ double TextToNumber(std::string_view s) noexcept
             return 0;
         bool outOfRange = false;
         return toDouble(n, outOfRange);
-    } catch (...) { // only a number text too long to copy gets here
+    } catch (const std::bad_alloc&) { // the digits are copied: a number text too long for memory
+        return 0;
+    } catch (const std::length_error&) {
         return 0;
     }
 }

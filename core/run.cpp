@@ -35,7 +35,7 @@ public:
     {
     }
 
-    // Start steps 6 to 10, the line loop and the end steps.
+    // Measures and opens the source and the result, runs the line loop, then the end steps.
     void run(const std::string& result)
     {
         size_ = ostatok_ = FileSize(source_);
@@ -235,7 +235,8 @@ void TransformationRun::cmdStart_Click()
         ~Running() { flag = false; }
     } running{running_};
 
-    // Start steps 1 to 5; Zameny starts at 0 with the loop.
+    // The run's state in the window: Stop shown and focused, the rest put away; Zameny starts at 0
+    // with the loop.
     Enab(window_, false, {Control::Timer1, Control::frmAll, Control::vsOutFileReadPos});
     Vis(window_, false, {Control::cmdOpen, Control::cmdReName, Control::cmdTxtView});
     window_.setControlVisible(Control::cmdStop, true);
@@ -245,9 +246,10 @@ void TransformationRun::cmdStart_Click()
                         failOnExhaustion([&] { loop.run(result); });
                         lastFinished_ = std::move(loop.finished());
                     },
-                    [&] {
+                    [&](const Failure& failure) {
                         loop.publishQuietly();
                         loop.abandonResult();
+                        window_.logFailure(reasonOf(failure));
                         window_.ShowMessage(kFailureMessage, MessageIcon::Error, kFailureTitle);
                         closeAllFilesQuietly();
                     });

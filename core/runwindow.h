@@ -34,6 +34,8 @@ public:
     virtual void View(int file) = 0;
     virtual void ShowPage() = 0;
     virtual void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) = 0;
+    // Why the run failed, in UTF-8, for a log: the message the user sees is fixed.
+    virtual void logFailure(std::string_view utf8Reason) = 0;
 };
 
 } // namespace linotvor

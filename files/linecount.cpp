@@ -1,20 +1,29 @@
 #include "files/linecount.h"
 #include "core/channels.h"
+#include "core/failure.h"
+#include "files/log.h"
+#include "files/nativepath.h"
 
 namespace linotvor {
 
-std::int64_t countLines(const std::string& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds)
+std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds)
 {
     YieldPacer pacer(pump, pacing);
     std::int64_t lines = 0;
-    OpenForReading(kReadChannel, path);
-    std::size_t lastLength = 0;
-    do {
-        pacer.yield(lastLength);
-        lastLength = readLineViewIn(kReadChannel, lineEnds).size();
-        ++lines;
-    } while (!AtEndOfFile(kReadChannel));
-    CloseAllFiles();
+    try {
+        OpenForReading(kReadChannel, nativePath(path));
+        std::size_t lastLength = 0;
+        do {
+            pacer.yield(lastLength);
+            lastLength = readLineViewIn(kReadChannel, lineEnds).size();
+            ++lines;
+        } while (!AtEndOfFile(kReadChannel));
+        CloseAllFiles();
+    } catch (const Failure& failure) {
+        closeAllFilesQuietly();
+        logFailed(lcFiles(), QStringLiteral("counting the lines of ") + path, failure);
+        throw;
+    }
     return lines;
 }
 

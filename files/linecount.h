@@ -4,13 +4,14 @@
 #include "core/events.h"
 #include "core/pacing.h"
 #include <cstdint>
-#include <string>
+#include <QString>
 
 namespace linotvor {
 
-// Lines as the convention reads them: by default a final CR LF adds none, a lone LF ends none. Yields once per line,
-// so a handler that closes all files meanwhile ends the count at its next read. Fails on a missing,
-// unreadable or empty file, and when interrupted; closes all files when done.
-std::int64_t countLines(const std::string& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds = LineEnds::CrLf);
+// Lines as the convention reads them: by default a final CR LF adds none, a lone LF ends none.
+// Yields once per line, so a handler that closes all files meanwhile ends the count at its next
+// read. Fails on a missing,
+// unreadable or empty file, and when interrupted. Closes all files when done, and on a failure.
+std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds = LineEnds::CrLf);
 
 } // namespace linotvor

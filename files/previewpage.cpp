@@ -1,6 +1,9 @@
 #include "files/previewpage.h"
 #include "core/channels.h"
 #include <algorithm>
+#include "core/failure.h"
+#include "files/log.h"
+#include "files/nativepath.h"
 
 namespace linotvor {
 
@@ -21,13 +24,10 @@ void keep(PageLine& kept, std::string_view line, Characters characters)
     kept.cut = line.size() > end;
 }
 
-} // namespace
-
-void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const Page&)>& show, const TextConvention& convention)
+void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
+                   const std::function<void(const Page&)>& show, const TextConvention& convention)
 {
     constexpr int kLinesAfterFirst = 4;
-    YieldPacer pacer(pump, pacing);
     CloseAllFiles();
     show({});
     OpenForReading(kReadChannel, path);
@@ -53,6 +53,22 @@ void readPage(const std::string& path, double firstLine, EventPump& pump, RunPac
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;
+    }
+}
+
+} // namespace
+
+void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
+              const std::function<void(const Page&)>& show, const TextConvention& convention)
+{
+    YieldPacer pacer(pump, pacing);
+    try {
+        readPageLines(nativePath(path), firstLine, pacer, show, convention);
+        CloseAllFiles();
+    } catch (const Failure& failure) {
+        closeAllFilesQuietly();
+        logFailed(lcFiles(), QStringLiteral("reading the page of ") + path, failure);
+        throw;
     }
 }
 

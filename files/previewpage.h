@@ -3,6 +3,7 @@
 #include "core/convention.h"
 #include "core/events.h"
 #include "core/pacing.h"
+#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ using Page = std::vector<PageLine>;
 // Closes all files, then reads the page of `path` that starts at line `firstLine` (1 or more);
 // a file shorter than that gives its last line alone. `show` gets the page's lines whenever they
 // change, so a read that fails leaves on show what was read before it.
-// Yields once per line read. Leaves channel 1 open; fails where a channel service fails.
+// Yields once per line read. Closes all files when done, and on a failure, which comes where a
+// channel service fails (so once another handler has closed everything meanwhile).
 // Lines are read as the convention says, and a long line is shown up to a whole character.
-void readPage(const std::string& path, double firstLine, EventPump& pump, RunPacing pacing,
+void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
               const std::function<void(const Page&)>& show, const TextConvention& convention = {});
 
 } // namespace linotvor

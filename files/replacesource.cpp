@@ -1,7 +1,7 @@
 #include "files/replacesource.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
-#include "files/filelog.h"
+#include "files/log.h"
 #include "files/nativepath.h"
 
 namespace linotvor {
@@ -47,8 +47,7 @@ void replaceSourceByResult(const QString& sourcePath, const QString& resultPath,
             throw Failure("исходный файл сейчас обрабатывает другой запуск программы", "source: locked by another run");
         replaceFile(source, result);
     } catch (const Failure& failure) {
-        qCWarning(lcFiles).noquote() << "replace" << resultPath << "->" << sourcePath << "failed:"
-                                     << QString::fromUtf8(*failure.systemText() ? failure.systemText() : failure.what());
+        logFailed(lcFiles(), QStringLiteral("replace %1 -> %2").arg(resultPath, sourcePath), failure);
         throw;
     }
 }

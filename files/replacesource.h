@@ -14,7 +14,7 @@ bool resultStillAsMade(const QString& sourcePath, const QString& resultPath, con
 // permission bits, owner and group. Fails, with both files as they were and the reason in the
 // user's words, when either file is not what the run `made` left (the reason names which), when
 // another run holds the source, when the source is read-only, when the rename cannot be made, and
-// when the result path names the source file itself. The system's own text goes to lcFiles.
+// when the result path names the source file itself. The system's own text goes to linotvor.files.
 void replaceSourceByResult(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made);
 
 } // namespace linotvor

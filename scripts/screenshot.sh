@@ -10,40 +10,12 @@ scale=1
 if [[ ${1:-} == --scale ]]; then scale=$2; shift 2; fi
 program=$(realpath "${1:-$root/build/ui/linotvor}")
 out=$(realpath -m "${2:-$root/docs/screenshot.png}")
-for tool in Xvfb openbox xdotool xprop xwininfo import convert iconv; do
-  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d /tmp/demo.XXXX)
-pids=()
-finish() {
-  local status=$?
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-  exit "$status"
-}
-trap finish EXIT
-fail() { echo "screenshot: $*" >&2; exit 1; }
+source "$root/scripts/xsession.sh"
+xsession_template=/tmp/demo.XXXX   # the caption in the picture names it
+xsession_prepare screenshot Xvfb openbox xdotool xprop xwininfo import convert iconv
 px() { awk -v v="$1" -v s="$scale" 'BEGIN {printf "%d", v * s + 0.5}'; }   # window pixels to screen pixels
-within() { # seconds command...: until the command succeeds, or false when the time is up
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 "$(px 1024)x$(px 768)x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-within 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
-unset WAYLAND_DISPLAY QT_SCREEN_SCALE_FACTORS
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale HOME=$work XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+xsession_start "$(px 1024)x$(px 768)x24" wm
+export QT_SCALE_FACTOR=$scale
 
 source=$work/sotrudniki.txt
 printf '%s\r\n' 'Иванов/Пётр/инженер' 'Петрова/Анна/врач' 'Сидоров/Олег/учитель' 'Кузнецова/Мария/агроном' \

@@ -1,13 +1,11 @@
 // The source and result files: choosing the source, its size and line count, and replacing it
 // by the result.
 #include "ui/frmLiner.h"
-#include "core/channels.h"
 #include "core/failure.h"
-#include "core/filesystem.h"
 #include "core/numbers.h"
 #include "core/run.h"
+#include "files/disk.h"
 #include "files/linecount.h"
-#include "files/nativepath.h"
 #include "files/replacesource.h"
 #include "files/resultpath.h"
 #include "ui/platform.h"
@@ -54,7 +52,7 @@ void frmLiner::openFile(const QString& path)
 
 void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 {
-    resumeStep([] { CloseAllFiles(); });   // a failed flush must not keep the user from opening
+    endFileWork();
     NewFileName.clear();
     vsOutFileReadPos->setEnabled(false);
     cmdTxtView->setEnabled(false);
@@ -68,7 +66,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
     Label7->setText(QStringLiteral("Минуточку..."));
     showTextGuess(guessFileText(cldFileName.FileName));
     resumeStep([this] {
-        const std::int64_t size = FileSize(nativePath(cldFileName.FileName));
+        const std::int64_t size = fileSize(cldFileName.FileName);
         const std::int64_t lines = NumLines();
         Label7->setText(QStringLiteral("Файл ") + cldFileName.FileName + QStringLiteral(": ") + numberText(size)
                         + QStringLiteral(" символов, ") + numberText(lines) + QStringLiteral(" строк."));
@@ -82,7 +80,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 
 std::int64_t frmLiner::NumLines()
 {
-    return countLines(nativePath(cldFileName.FileName), platform_, pacing_, textChoice_.lineEnds);
+    return countLines(cldFileName.FileName, platform_, pacing_, textChoice_.lineEnds);
 }
 
 void frmLiner::cmdReName_Click()
@@ -95,7 +93,7 @@ void frmLiner::cmdReName_Click()
             replaceSourceByResult(source, result, run_->lastFinished());
             lblOst->setText(QStringLiteral("0%"));
             lblZameny->setText(QStringLiteral("0 раз"));
-            closeAllFilesQuietly();
+            endFileWork();
         },
         [&](const Failure& failure) {
             platform_.ShowMessage(QStringLiteral("Не удалось заменить исходный файл\r") + source

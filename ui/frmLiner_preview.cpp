@@ -1,7 +1,5 @@
 // The five-line preview of the source or the result, paged with the scroll bar.
 #include "ui/frmLiner.h"
-#include "files/nativepath.h"
-#include "core/channels.h"
 #include "core/failure.h"
 #include "files/previewpage.h"
 #include "ui/codec.h"
@@ -33,15 +31,13 @@ void frmLiner::ShowPage()
         [this] {
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
-            readPage(nativePath(ViewFileName), OutFileReadPos, platform_, pacing_,
+            readPage(ViewFileName, OutFileReadPos, platform_, pacing_,
                      [this](const Page& page) { showPageText(page); }, textChoice_.convention());
-            CloseAllFiles();
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);
         },
         [this] {
             // The scroll bar stays disabled until the periodic refresh looks at the result file.
-            closeAllFilesQuietly();
             cmdTxtView->setEnabled(true);
         });
 }

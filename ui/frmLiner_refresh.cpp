@@ -1,11 +1,9 @@
 // The once-a-second refresh: keeps the panels and buttons in step with the source and result
 // files on disk and with the chosen operation type. The only place that shows the input panels
 // and enables Start.
-#include "core/failure.h"
-#include "files/nativepath.h"
-#include "files/replacesource.h"
-#include "core/filesystem.h"
 #include "core/run.h"
+#include "files/disk.h"
+#include "files/replacesource.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
 #include <QComboBox>
@@ -17,23 +15,11 @@
 #include <QScrollBar>
 
 namespace linotvor {
-namespace {
-
-// Whether an ordinary file is there. A lookup that fails (a drive gone away) counts as missing
-// rather than ending the program.
-bool found(const QString& path)
-{
-    bool there = false;
-    resumeStep([&] { there = !FindFile(nativePath(path)).empty(); });
-    return there;
-}
-
-} // namespace
 
 void frmLiner::Timer1_Timer()
 {
     const QString source = cldFileName.FileName;
-    if (source.isEmpty() || !found(source)) {
+    if (source.isEmpty() || !regularFileThere(source)) {
         // Only opening a file shows the settings again.
         frmAll->hide();
         Label7->setText(QStringLiteral("Файл ") + source + QStringLiteral(" не найден..."));
@@ -41,7 +27,7 @@ void frmLiner::Timer1_Timer()
 
     // Rename only for the result this window's last run finished, while neither file has changed;
     // the preview of the result follows any file there.
-    const bool result = found(NewFileName);
+    const bool result = regularFileThere(NewFileName);
     cmdReName->setVisible(result && resultStillAsMade(source, NewFileName, run_->lastFinished()));
     vsOutFileReadPos->setEnabled(result);
 

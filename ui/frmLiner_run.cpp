@@ -1,7 +1,8 @@
 // The run: Start and Stop hand over to the core's run, which sees the window through RunAdapter.
 #include "ui/frmLiner.h"
-#include "files/nativepath.h"
 #include "core/run.h"
+#include "files/log.h"
+#include "files/qtpathsrunwindow.h"
 #include "ui/codec.h"
 #include "ui/platform.h"
 #include <QCheckBox>
@@ -18,13 +19,13 @@
 
 namespace linotvor {
 
-class frmLiner::RunAdapter : public RunWindow {
+class frmLiner::RunAdapter : public QtPathsRunWindow {
 public:
     explicit RunAdapter(frmLiner& window) : w_(window) {}
 
     void YieldToEvents() override { w_.platform_.YieldToEvents(); }
-    std::string sourcePath() const override { return nativePath(w_.cldFileName.FileName); }
-    std::string resultPath() const override { return nativePath(w_.NewFileName); }
+    QString sourceFileName() const override { return w_.cldFileName.FileName; }
+    QString resultFileName() const override { return w_.NewFileName; }
     int operationType() const override { return w_.cboType->currentIndex(); }
 
     LineSettings lineSettings() const override
@@ -90,6 +91,12 @@ public:
     {
         w_.platform_.ShowMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), icon,
                                  QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size())));
+    }
+
+    void logFailure(std::string_view utf8Reason) override
+    {
+        qCWarning(lcRun).noquote() << "run of" << w_.cldFileName.FileName << "failed:"
+                                   << QString::fromUtf8(utf8Reason.data(), static_cast<qsizetype>(utf8Reason.size()));
     }
 
 private:

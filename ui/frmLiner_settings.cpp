@@ -2,6 +2,7 @@
 // the replacement list (cboOutParam, cmdDelLast, chkDel) and the cut length (txtSmooth).
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "files/log.h"
 #include "ui/codec.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
@@ -31,8 +32,16 @@ QString shown(float x) { return QString::fromLatin1(NumberToText(x)); }
 QString plain(float x) { return shown(x).mid(1); }
 
 // Lenient reading of what the user typed: the leading number, 0 if none. Fails only for a
-// character that the code page lacks.
-double number(CodePage codePage, const QString& text) { return TextToNumber(codec::fromWidgetText(codePage, text)); }
+// character that the code page lacks; why goes to the log, as the handlers skip the step.
+double number(CodePage codePage, const QString& text)
+{
+    try {
+        return TextToNumber(codec::fromWidgetText(codePage, text));
+    } catch (const Failure& failure) {
+        logFailed(lcWindow(), QStringLiteral("reading the number ") + text, failure);
+        throw;
+    }
+}
 
 // Asks until the answer is accepted, again and again without a message; nothing on an empty one.
 std::optional<double> askUntilAccepted(Platform& platform, CodePage codePage, const QString& prompt,

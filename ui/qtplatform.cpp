@@ -1,6 +1,5 @@
 #include "ui/qtplatform.h"
-#include "core/channels.h"
-#include "core/resultfile.h"
+#include "files/disk.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -76,8 +75,7 @@ void QtPlatform::Beep()
 void QtPlatform::EndProgram()
 {
     // At once: no handler may run again, not even the one that is yielding below us.
-    closeAllFilesQuietly();
-    removeUnfinishedResult();   // a run ended this way leaves the result's name as it was
+    abandonFileWork();   // a run ended this way leaves the result's name as it was
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }

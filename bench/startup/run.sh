@@ -13,18 +13,9 @@ if ! cmake --build "$out" --target linotvor bench_startup_peer -j"$(nproc)" >"$o
   exit 1
 fi
 
-work=$(mktemp -d)
-pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-until [[ -s $work/display ]]; do sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$work/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.05; done
+source "$root/scripts/xsession.sh"
+xsession_prepare startup Xvfb openbox xdotool xprop
+xsession_start 1280x1024x24 wm
 
 now() { date +%s%N; }
 # One start: milliseconds from launching the program to a visible window of that exact title.

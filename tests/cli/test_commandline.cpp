@@ -1,5 +1,7 @@
 // The program as a script runs it: exit statuses, results under the window's result names or on
 // standard output, Rename, Ctrl+C, and the progress bar on a terminal only.
+#include "common/texts.h"
+#include "common/lines.h"
 #include "program.h"
 #include "core/transform.h"
 #include <QFile>
@@ -32,17 +34,12 @@ QByteArray cp1251(const QString& text)
     return encoder.encode(text);
 }
 
-// The plain reading of a run over CR LF lines: each line through TransformLine, kept ones ended by CR LF.
+// The plain reading of a run: each line through TransformLine, kept ones ended by CR LF.
 QByteArray reference(int type, const LineSettings& settings, const QByteArray& source)
 {
-    QList<QByteArray> lines = source.split('\n');
-    if (source.endsWith('\n'))
-        lines.removeLast();
     QByteArray result;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const LineResult transformed = TransformLine(type, line.toStdString(), settings);
+    for (const std::string& line : linotvor::testing::linesOf(source.toStdString())) {
+        const LineResult transformed = TransformLine(type, line, settings);
         if (transformed.write)
             result += QByteArray::fromStdString(transformed.text) + "\r\n";
     }
@@ -72,6 +69,7 @@ private slots:
     void resultsUnderTheWindowsNames();
     void exitStatusesAndReasons_data();
     void exitStatusesAndReasons();
+    void aRunsReasonIsLoggedWhenAsked();
     void standardOutputMode();
     void textsAreConvertedToTheCodePage();
     void renameReplacesEachSource();
@@ -158,6 +156,23 @@ void CommandLineTest::exitStatusesAndReasons()
     QCOMPARE(read(path("same.ltv")), QByteArray("s\r\n"));
     if (leftInFolder.contains(QStringLiteral("good.ltv")))
         QCOMPARE(read(path("good.ltv")), QByteArray("a\r\nb\r\n"));
+}
+
+void CommandLineTest::aRunsReasonIsLoggedWhenAsked()
+{
+    write(path("r.txt"), "a\r\n");
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("r.ltv")));   // the result's name taken by a folder
+    for (const bool asked : {false, true}) {
+        if (asked)
+            qputenv("QT_LOGGING_RULES", "linotvor.*=true");
+        const Ran ran = run({"-o", "delete-empty", "r.txt"}, dir_->path());
+        qunsetenv("QT_LOGGING_RULES");
+        const QString err = QString::fromUtf8(ran.err);
+        QCOMPARE(ran.exitCode, 1);
+        QVERIFY2(err.contains(QStringLiteral("r.txt: ") + QString::fromUtf8(linotvor::testing::kRunFailed)), ran.err.constData());
+        QCOMPARE(err.contains(QStringLiteral("run of r.txt failed: ")), asked);
+        QCOMPARE(err.contains(QStringLiteral("not a regular file")), asked);
+    }
 }
 
 void CommandLineTest::standardOutputMode()

@@ -1,5 +1,6 @@
 #pragma once
 // A RunWindow that records every call in order and plays a script at chosen yields.
+#include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <functional>
 #include <map>
@@ -15,26 +16,15 @@ inline const char* nameOf(Control control)
     return names[static_cast<int>(control)];
 }
 
-class RecordingWindow : public RunWindow {
+class RecordingWindow : public PlainRunWindow {
 public:
-    std::string source;
-    std::string result;
-    int type = opDeleteEmpty;
-    LineSettings settings;
-    double OutNumLine = 0;
-    std::string tag = "0";
+    RecordingWindow() { type = opDeleteEmpty; }
+
     std::map<RunLabel, std::string> captions;
     std::vector<std::string> calls;
     int yields = 0;
     std::map<int, std::function<void()>> atYield; // run inside the n-th yield, from 1
 
-    std::string sourcePath() const override { return source; }
-    std::string resultPath() const override { return result; }
-    int operationType() const override { return type; }
-    LineSettings lineSettings() const override { return settings; }
-    double outNumLine() const override { return OutNumLine; }
-    void setOutNumLine(double lines) override { OutNumLine = lines; }
-    std::string startTag() const override { return tag; }
     void setStartTag(std::string_view t) override
     {
         tag = t;

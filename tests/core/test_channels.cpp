@@ -1,6 +1,7 @@
 #include "core/channels.h"
 #include "core/failure.h"
-#include "scratch.h"
+#include "common/lines.h"
+#include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace linotvor;
+using linotvor::testing::linesOf;
 using linotvor::testing::readBytes;
 using linotvor::testing::ScratchFolder;
 
@@ -33,26 +35,6 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
-
-// The line rules over whole files, read the plain way: CR or CR LF ends a line, LF alone does not.
-Lines modelLines(const std::string& bytes)
-{
-    Lines lines;
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') {
-            line += bytes[i];
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
 
 TEST_F(Channels, ReadLineEndsALineAtCrOrCrLf)
 {
@@ -92,7 +74,7 @@ TEST_F(Channels, LineEndsOnTheBufferBoundary)
         const std::string line(length, 'q');
         for (const std::string& end : {std::string("\r\n"), std::string("\r"), std::string("\r\n\r\n")}) {
             const std::string bytes = line + end + "z\r\n";
-            EXPECT_EQ(readAll(bytes), modelLines(bytes)) << length << " " << end.size();
+            EXPECT_EQ(readAll(bytes), linesOf(bytes)) << length << " " << end.size();
         }
     }
 }
@@ -110,7 +92,7 @@ TEST_F(Channels, ManyGeneratedLinesReadAsTheLineRulesSay)
                 bytes += alphabet[random() % (round == 0 ? 2 : sizeof alphabet)];
             bytes += random() % 3 ? "\r\n" : "\r";
         }
-        EXPECT_EQ(readAll(bytes), modelLines(bytes)) << "round " << round;
+        EXPECT_EQ(readAll(bytes), linesOf(bytes)) << "round " << round;
     }
 }
 

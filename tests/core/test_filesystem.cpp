@@ -1,6 +1,6 @@
 #include "core/failure.h"
 #include "core/filesystem.h"
-#include "scratch.h"
+#include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // file read and written line by line comes out byte for byte as it went in.
 #include "core/channels.h"
 #include "core/failure.h"
-#include "scratch.h"
+#include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <utility>

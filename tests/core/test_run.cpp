@@ -1,9 +1,9 @@
 #include "core/channels.h"
 #include "core/failure.h"
-#include "core/numbers.h"
 #include "core/run.h"
 #include "recordingwindow.h"
-#include "scratch.h"
+#include "common/scratch.h"
+#include "common/texts.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <csignal>
@@ -18,7 +18,7 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-const std::string kFailure = "message Проверьте путь к НЕПУСТОМУ открываемому файлу ! | error | Ошибка открытия файла:";
+const std::string kFailure = std::string("message ") + kRunFailed + " | error | " + kRunFailedTitle;
 
 const Calls kStartSteps = {
     "enabled Timer1 0", "enabled frmAll 0", "enabled vsOutFileReadPos 0",
@@ -107,8 +107,8 @@ TEST_F(Run, AStopDropsTheLineReadJustBeforeIt)
     start(lines(5));
     EXPECT_EQ(result(), lines(2));
     EXPECT_EQ(window.OutNumLine, 2);
-    const std::string afterTwoLines = NumberToText(TruncateToWhole(100 - 100 * ((40.0 - 12) / 40))) + "%";
-    EXPECT_EQ(window.captions[RunLabel::lblOst], afterTwoLines) << "the percentage of the last line handled";
+    // Two lines of 6 characters handled of 40 bytes: 28 left, 30% done.
+    EXPECT_EQ(window.captions[RunLabel::lblOst], " 30%") << "the percentage of the last line handled";
     EXPECT_EQ(window.tag, "0");
     const Calls tail(window.calls.end() - 11, window.calls.end());
     EXPECT_EQ(tail, endSteps(2));
@@ -205,7 +205,7 @@ TEST_F(Run, AResultThatIsTheSourceIsRefusedAndTheSourceKept)
         window.calls.clear();
         run.cmdStart_Click();
         EXPECT_EQ(window.calls, (Calls{"message Файл результата совпадает с исходным файлом: " + window.result
-                                       + " | error | Ошибка открытия файла:"}))
+                                       + " | error | " + kRunFailedTitle}))
             << name;
         EXPECT_EQ(readBytes(source), bytes) << name;
         EXPECT_FALSE(run.running());
@@ -368,14 +368,19 @@ TEST_F(Run, ALongLineYieldsInsideAndAStopThereDropsIt)
         TransformationRun(w, RunPacing::everyLine()).cmdStart_Click();
         return w;
     };
-    std::string expected;
-    for (const std::string line : {"abc", "d", "ef", longLine.c_str(), "last/"})
-        expected += TransformLine(opReplace, line, window.settings).text + "\r\n";
+    // Each "/" takes two entries, "(/" and then "(" for the "/" it brought; the pieces, measured
+    // from column 1.5, move the first "(" before its "x". The entries run out halfway.
+    std::string longResult = "(";
+    for (int i = 0; i < 999; ++i)
+        longResult += "x(";
+    for (int i = 0; i < 2000; ++i)
+        longResult += "x/";
+    const std::string firstThree = "abc\r\nd\r\nef\r\n";
+    const std::string expected = firstThree + longResult + "\r\nlast(\r\n";
     const RecordingWindow whole = runStoppedAt(0);
     EXPECT_EQ(readBytes(whole.result), expected);
     EXPECT_GT(whole.yields, 100) << "yields inside the long line";
 
-    const std::string firstThree = expected.substr(0, expected.find(TransformLine(opReplace, longLine, window.settings).text));
     const RecordingWindow afterRead = runStoppedAt(4);    // the long line's own yield
     for (const int insideTheLine : {5, 50}) {
         const RecordingWindow inside = runStoppedAt(insideTheLine);

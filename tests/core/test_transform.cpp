@@ -48,47 +48,8 @@ LineSettings append(const char* text, bool cut, const char* length)
     return settings;
 }
 
-TEST(TransformLine, TheEdgeCasesOfTheFiveOperations)
-{
-    const std::optional<std::string> nothing;
-    struct Row {
-        int type;
-        std::string line;
-        LineSettings settings;
-        std::optional<std::string> written;
-        std::int64_t increment;
-    };
-    const Row rows[] = {
-        {0, "a/b/cde/f/", search("/", {"(", ")", "(", ")"}), "a(b)cde(f)", 4},
-        {0, "a/b/cde/f/", search("/", {"(", ")"}), "a(b)cde/f/", 2},
-        {0, "a/b", search("/", {"(", ")", "("}), "a(b", 1},
-        {0, "x/y", search("/", {"//", "-"}), "x-/y", 2},
-        {0, "a/b/c", search("/", {"[", "]"}, 3), "a/b[c", 1},
-        {0, "a/b/c/d", search("/", {"[", "]"}, 3, 3), "a/b[c/d", 1},
-        {0, "abc", search("/", {"("}), "abc", 0},
-        {0, "", search("/", {"("}), "", 0},
-        {0, "a/b", search("/"), "", 0},
-        {0, "abxabx", search("x", {"#"}, 1.5f), "ab#xabx", 1},
-        {1, "abc", search("b"), nothing, 1},
-        {1, "abc", search("b", {}, 3), "abc", 0},
-        {1, "", search("b"), "", 0},
-        {2, "", {}, nothing, 1},
-        {2, " ", {}, " ", 0},
-        {3, "abc", append("XY", true, "4"), "abcX", 1},
-        {3, "abc", append("XY", false, "4"), "abcXY", 1},
-        {3, "abc", append("XY", true, ""), "abcXY", 1},
-        {3, "", append("XY", true, "10"), "XY", 1},
-        {4, "key=value=x", search("="), "key", 1},
-        {4, "key=value=x", search("=", {}, 5), "key=value", 1},
-        {4, "abc", search("="), "abc", 0},
-        {4, "", search("="), "", 0},
-    };
-    int index = 0;
-    for (const Row& row : rows)
-        expectBoth(row.type, row.line, row.settings, row.written, row.increment, "row " + std::to_string(++index));
-}
-
-TEST(TransformLine, MoreSearchWindowsAndSearchTexts)
+// Each operation on one line, in both forms; the row's name says what it shows.
+TEST(TransformLine, EachOperationOnItsEdgeCases)
 {
     const std::optional<std::string> nothing;
     struct Row {
@@ -100,26 +61,49 @@ TEST(TransformLine, MoreSearchWindowsAndSearchTexts)
         std::int64_t increment;
     };
     const Row rows[] = {
-        {"a replacement holding S is found again", 0, "a/b", search("/", {"x/", "y"}), "axyb", 2},
-        {"removing S joins its neighbours into a new one", 0, "aabb", search("ab", {"", "x"}), "x", 2},
-        {"entries as long as S", 0, "a/b/c/d", search("/", {"(", ")", "("}), "a(b)c(d", 3},
-        {"entries longer than S", 0, "a/b/", search("/", {"<<", ">>", "?"}), "a<<b>>", 2},
-        {"a longer entry pushes S out of the window", 0, "/a/", search("/", {"xyz", "-"}, 1, 3), "xyza/", 1},
-        {"a window past the line's end finds nothing", 0, "a/b", search("/", {"("}, 10), "a/b", 0},
-        {"a window too narrow for S", 1, "ab/", search("/", {}, 1, 2), "ab/", 0},
-        {"S must lie wholly inside the window", 4, "a//b", search("//", {}, 1, 2), "a//b", 0},
-        {"an empty S is found at the window's start", 0, "abc", search("", {"1", "2"}, 2), "a21bc", 2},
-        {"an empty S in an empty line", 0, "", search("", {"1"}), "", 0},
-        {"a fraction below a half", 0, "abxabx", search("x", {"#"}, 1.25f), "ab#abx", 1},
-        {"FirstSim 2.5: window from 2, pieces from 3.5", 0, "xbxd", search("x", {"#"}, 2.5f), "xb#", 1},
-        {"cut to the end with a fraction", 4, "abxabx", search("x", {}, 1.5f), "ab", 1},
-        {"the window ends the search", 1, "abcdef/", search("/", {}, 2, 5), "abcdef/", 0},
-        {"no entries leave the line empty", 0, "", search("/"), "", 0},
+        {"entries taken in turn, one per S", opReplace, "a/b/cde/f/", search("/", {"(", ")", "(", ")"}), "a(b)cde(f)", 4},
+        {"fewer entries than S: the rest stay", opReplace, "a/b/cde/f/", search("/", {"(", ")"}), "a(b)cde/f/", 2},
+        {"entries beyond the last S are not used", opReplace, "a/b", search("/", {"(", ")", "("}), "a(b", 1},
+        {"S inside an entry is replaced by the next entry", opReplace, "x/y", search("/", {"//", "-"}), "x-/y", 2},
+        {"FirstSim moves the window's start", opReplace, "a/b/c", search("/", {"[", "]"}, 3), "a/b[c", 1},
+        {"LenLine ends the window", opReplace, "a/b/c/d", search("/", {"[", "]"}, 3, 3), "a/b[c/d", 1},
+        {"no S: the line as it was", opReplace, "abc", search("/", {"("}), "abc", 0},
+        {"an empty line", opReplace, "", search("/", {"("}), "", 0},
+        {"no entries: nothing is left of the line", opReplace, "a/b", search("/"), "", 0},
+        {"a half FirstSim: window from 2, pieces from 2.5", opReplace, "abxabx", search("x", {"#"}, 1.5f), "ab#xabx", 1},
+        {"deleting a line that holds S", opDeleteContaining, "abc", search("b"), nothing, 1},
+        {"S before the window keeps the line", opDeleteContaining, "abc", search("b", {}, 3), "abc", 0},
+        {"an empty line never holds S", opDeleteContaining, "", search("b"), "", 0},
+        {"an empty line is deleted", opDeleteEmpty, "", {}, nothing, 1},
+        {"a blank is no empty line", opDeleteEmpty, " ", {}, " ", 0},
+        {"appending cut to a length", opAppend, "abc", append("XY", true, "4"), "abcX", 1},
+        {"no cut: the whole text", opAppend, "abc", append("XY", false, "4"), "abcXY", 1},
+        {"an empty cut length: no cut", opAppend, "abc", append("XY", true, ""), "abcXY", 1},
+        {"appending to an empty line", opAppend, "", append("XY", true, "10"), "XY", 1},
+        {"cut from the first S", opCutToEnd, "key=value=x", search("="), "key", 1},
+        {"cut from the first S in the window", opCutToEnd, "key=value=x", search("=", {}, 5), "key=value", 1},
+        {"no S: nothing cut", opCutToEnd, "abc", search("="), "abc", 0},
+        {"cutting an empty line", opCutToEnd, "", search("="), "", 0},
+        {"a replacement holding S is found again", opReplace, "a/b", search("/", {"x/", "y"}), "axyb", 2},
+        {"removing S joins its neighbours into a new one", opReplace, "aabb", search("ab", {"", "x"}), "x", 2},
+        {"entries as long as S", opReplace, "a/b/c/d", search("/", {"(", ")", "("}), "a(b)c(d", 3},
+        {"entries longer than S", opReplace, "a/b/", search("/", {"<<", ">>", "?"}), "a<<b>>", 2},
+        {"a longer entry pushes S out of the window", opReplace, "/a/", search("/", {"xyz", "-"}, 1, 3), "xyza/", 1},
+        {"a window past the line's end finds nothing", opReplace, "a/b", search("/", {"("}, 10), "a/b", 0},
+        {"a window too narrow for S", opDeleteContaining, "ab/", search("/", {}, 1, 2), "ab/", 0},
+        {"S must lie wholly inside the window", opCutToEnd, "a//b", search("//", {}, 1, 2), "a//b", 0},
+        {"an empty S is found at the window's start", opReplace, "abc", search("", {"1", "2"}, 2), "a21bc", 2},
+        {"an empty S in an empty line", opReplace, "", search("", {"1"}), "", 0},
+        {"a fraction below a half", opReplace, "abxabx", search("x", {"#"}, 1.25f), "ab#abx", 1},
+        {"FirstSim 2.5: window from 2, pieces from 3.5", opReplace, "xbxd", search("x", {"#"}, 2.5f), "xb#", 1},
+        {"cut to the end with a fraction", opCutToEnd, "abxabx", search("x", {}, 1.5f), "ab", 1},
+        {"the window ends the search", opDeleteContaining, "abcdef/", search("/", {}, 2, 5), "abcdef/", 0},
+        {"no entries leave the line empty", opReplace, "", search("/"), "", 0},
         {"an unknown type writes nothing", 7, "abc", search("b"), nothing, 0},
-        {"cut to zero", 3, "abc", append("XY", true, "0"), "", 1},
-        {"a lenient cut length", 3, "abc", append("XY", true, " 2 x"), "ab", 1},
-        {"a cut length that rounds to even", 3, "abcdef", append("", true, "2.5"), "ab", 1},
-        {"case matters unless asked", 1, "ABC", search("b"), "ABC", 0},
+        {"cut to zero", opAppend, "abc", append("XY", true, "0"), "", 1},
+        {"a lenient cut length", opAppend, "abc", append("XY", true, " 2 x"), "ab", 1},
+        {"a cut length that rounds to even", opAppend, "abcdef", append("", true, "2.5"), "ab", 1},
+        {"case matters unless asked", opDeleteContaining, "ABC", search("b"), "ABC", 0},
     };
     for (const Row& row : rows)
         expectBoth(row.type, row.line, row.settings, row.written, row.increment, row.name);

@@ -12,56 +12,24 @@
 set -euo pipefail
 program=$(realpath "$1")
 shots=${2:+$(realpath "$2")}
-for tool in Xvfb openbox xdotool xprop xwininfo import iconv; do
-  command -v "$tool" >/dev/null || { echo "road: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
+xsession_failed() {
+  import -window root "$work/screen.png" 2>/dev/null &&
+    cp "$work/screen.png" "${TMPDIR:-/tmp}/linotvor-road-failure.png" &&
+    echo "road: screen saved in ${TMPDIR:-/tmp}/linotvor-road-failure.png" >&2
+  [[ -s $work/program.log ]] && { echo "road: the program said:" >&2; cat "$work/program.log" >&2; }
+}
+xsession_prepare road Xvfb openbox xdotool xprop xwininfo import iconv
 app=
-finish() {
-  local status=$?
-  if ((status != 0)); then
-    import -window root "$work/screen.png" 2>/dev/null &&
-      cp "$work/screen.png" "${TMPDIR:-/tmp}/linotvor-road-failure.png" &&
-      echo "road: screen saved in ${TMPDIR:-/tmp}/linotvor-road-failure.png" >&2
-    [[ -s $work/program.log ]] && { echo "road: the program said:" >&2; cat "$work/program.log" >&2; }
-  fi
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-  exit "$status"
-}
-trap finish EXIT
-fail() { echo "road: $*" >&2; exit 1; }
-
-# Waits up to $1 seconds for the command after it to succeed.
-within() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 same() { cmp -s "$1" "$2"; }
 not() { ! "$@"; }
 running() { kill -0 "$app" 2>/dev/null; }
 # The refresh runs once a second: a little more than that has certainly seen a change.
 tick() { sleep 1.2; }
 
-# A display of our own, on whatever number is free.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-within 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+xsession_start 1280x1024x24 wm
 # An English system: the program speaks Russian all the same.
-export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime LANG=C.UTF-8 LANGUAGE=en
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+export LANG=C.UTF-8 LANGUAGE=en
 
 # The source: Windows-1251 lines ended by CR LF, with Cyrillic letters and an empty line.
 cp1251_lines() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }

@@ -1,5 +1,7 @@
 #pragma once
 // A stand-in for the main window that drives the core run and records what the run did to it.
+#include "common/texts.h"
+#include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <functional>
 #include <map>
@@ -8,34 +10,23 @@
 
 namespace faults {
 
-class FakeRunWindow : public linotvor::RunWindow {
+class FakeRunWindow : public linotvor::PlainRunWindow {
 public:
-    std::string source;
-    std::string result;
-    int operation = linotvor::opDeleteEmpty;
-    linotvor::LineSettings settings;
+    FakeRunWindow() { type = linotvor::opDeleteEmpty; }
+
     // Runs inside every yield; gets the number of the yield, counting from 1.
     std::function<void(long)> onYield;
 
-    double lines = 0;
-    std::string tag = "0";
     std::map<linotvor::RunLabel, std::string> captions;
     std::vector<std::string> percentages;   // every caption of lblOst, in order
     std::map<linotvor::Control, bool> visible;
     std::map<linotvor::Control, bool> enabled;
     std::vector<std::string> messages;
+    std::vector<std::string> reasons;   // why the run failed, as it told the window for the log
     std::vector<int> views;
     int pages = 0;
     long yields = 0;
 
-    std::string sourcePath() const override { return source; }
-    std::string resultPath() const override { return result; }
-    int operationType() const override { return operation; }
-    linotvor::LineSettings lineSettings() const override { return settings; }
-    double outNumLine() const override { return lines; }
-    void setOutNumLine(double n) override { lines = n; }
-    std::string startTag() const override { return tag; }
-    void setStartTag(std::string_view t) override { tag = t; }
     void setCaption(linotvor::RunLabel label, std::string_view utf8) override
     {
         captions[label] = utf8;
@@ -44,8 +35,6 @@ public:
     }
     void setControlVisible(linotvor::Control c, bool v) override { visible[c] = v; }
     void setControlEnabled(linotvor::Control c, bool e) override { enabled[c] = e; }
-    void focusStop() override {}
-    void setScrollMaximum(int) override {}
     void View(int file) override { views.push_back(file); }
     void ShowPage() override { ++pages; }
     void ShowMessage(std::string_view utf8, linotvor::MessageIcon icon, std::string_view title) override
@@ -53,6 +42,7 @@ public:
         messages.push_back(std::string(utf8) + (icon == linotvor::MessageIcon::Error ? " [error] " : " [none] ")
                            + std::string(title));
     }
+    void logFailure(std::string_view reason) override { reasons.emplace_back(reason); }
     void YieldToEvents() override
     {
         ++yields;
@@ -71,6 +61,6 @@ public:
 
 // The one message of a failed run, as the fake records it.
 inline const std::string kRunFailure =
-    "Проверьте путь к НЕПУСТОМУ открываемому файлу ! [error] Ошибка открытия файла:";
+    std::string(linotvor::testing::kRunFailed) + " [error] " + linotvor::testing::kRunFailedTitle;
 
 } // namespace faults

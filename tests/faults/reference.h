@@ -1,6 +1,7 @@
 #pragma once
 // The plain reading of a source and what a whole run must write, from the line rule and the
 // per-line operation alone: the yardstick the run is measured against.
+#include "common/lines.h"
 #include "core/transform.h"
 #include <cstdint>
 #include <fstream>
@@ -10,21 +11,12 @@
 
 namespace faults {
 
-// Calls `line` for each line of the file (a line ends at CR or CR LF; a lone LF stays in it),
-// at most `limit` times; returns how many lines it passed.
+// Calls `line` for each line of the file, at most `limit` times; returns how many lines it passed.
 inline std::int64_t forEachLine(const std::string& path, const std::function<void(const std::string&)>& line,
                                 std::int64_t limit = INT64_MAX)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    std::int64_t count = 0;
-    while (count < limit && std::getline(in, text, '\r')) {
-        if (in.peek() == '\n')
-            in.get();
-        line(text);
-        ++count;
-    }
-    return count;
+    return linotvor::testing::forEachLine(in, line, limit);
 }
 
 inline std::vector<std::string> linesOf(const std::string& path)

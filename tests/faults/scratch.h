@@ -1,5 +1,6 @@
 #pragma once
-// Scratch folders and files for the fault tests; everything made here is removed afterwards.
+// Files for the fault tests, made in a scratch folder (common/scratch.h).
+#include "common/scratch.h"
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,34 +13,7 @@
 
 namespace faults {
 
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "linotvor-faults-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        std::filesystem::permissions(path_, std::filesystem::perms::all);   // reachable by nobody
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-            if (entry.is_directory(ignored))
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using linotvor::testing::ScratchFolder;
 
 inline void writeFile(const std::string& path, std::string_view bytes)
 {

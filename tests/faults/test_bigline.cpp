@@ -62,18 +62,18 @@ class OneHugeLine : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new faults::ScratchDir;
-        faults::writeRepeated(*dir_ / "lf.txt", kBlock, kBlocks);
+        dir_ = new faults::ScratchFolder;
+        faults::writeRepeated(dir_->path("lf.txt"), kBlock, kBlocks);
     }
     static void TearDownTestSuite()
     {
         delete dir_;
         dir_ = nullptr;
     }
-    static faults::ScratchDir* dir_;
+    static faults::ScratchFolder* dir_;
 };
 
-faults::ScratchDir* OneHugeLine::dir_ = nullptr;
+faults::ScratchFolder* OneHugeLine::dir_ = nullptr;
 
 TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsCleanly)
 {
@@ -85,8 +85,8 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
         {"append", opAppend, settings("", {}, "XY"), "", kBlocks, "XY\r\n", " 1 раз"},
         {"cut to the end", opCutToEnd, settings("="), "abc/def\r\n", 0, "", " 1 раз"},
     };
-    const std::string source = *dir_ / "lf.txt";
-    const std::string result = *dir_ / "lf.ltv";
+    const std::string source = dir_->path("lf.txt");
+    const std::string result = dir_->path("lf.ltv");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const faults::ChildEnd end = faults::runInChild(
@@ -94,12 +94,12 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
                 faults::FakeRunWindow window;
                 window.source = source;
                 window.result = result;
-                window.operation = c.operation;
+                window.type = c.operation;
                 window.settings = c.settings;
                 TransformationRun(window).cmdStart_Click();
                 std::ostringstream report;
                 report << (window.messages.empty() ? "" : window.messages.front()) << '|' << window.percentage()
-                       << '|' << window.lines << '|' << window.captions[RunLabel::lblZameny];
+                       << '|' << window.OutNumLine << '|' << window.captions[RunLabel::lblZameny];
                 say(report.str());
                 return 0;
             },

@@ -22,13 +22,13 @@ struct Reader {
 
 TEST(LongLine, ReadingIsBoundedByTheLine)
 {
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     const std::string block(static_cast<std::size_t>(kMiB), 'x');
     const std::int64_t blocks = kLineBytes / kMiB;
     const std::pair<const char*, std::string> ends[] = {{"no line end", ""}, {"CR LF", "\r\n"}, {"CR", "\r"}};
     const Reader readers[] = {{"readLineView", true, 2}, {"ReadLine", false, 3}};
     for (const auto& [endName, end] : ends) {
-        const std::string path = dir / "long.txt";
+        const std::string path = dir.path("long.txt");
         faults::writeRepeated(path, block, blocks);
         std::ofstream(path, std::ios::binary | std::ios::app) << end;
         for (const Reader& reader : readers) {

@@ -23,7 +23,7 @@ class Over4GiB : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new faults::ScratchDir;
+        dir_ = new faults::ScratchFolder;
         // Each line: "x", NUL bytes, CR LF; the holes between the marks cost no disk.
         std::vector<std::pair<std::int64_t, std::string>> marks;
         for (std::int64_t at = 0; at < kSize; at += kLineBytes) {
@@ -38,11 +38,11 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    static std::string path() { return *dir_ / "huge.txt"; }
-    static faults::ScratchDir* dir_;
+    static std::string path() { return dir_->path("huge.txt"); }
+    static faults::ScratchFolder* dir_;
 };
 
-faults::ScratchDir* Over4GiB::dir_ = nullptr;
+faults::ScratchFolder* Over4GiB::dir_ = nullptr;
 
 TEST_F(Over4GiB, SizeIsExact)
 {
@@ -73,13 +73,13 @@ TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
 {
     faults::FakeRunWindow window;
     window.source = path();
-    window.result = *dir_ / "huge.ltv";
-    window.operation = opDeleteContaining;
+    window.result = dir_->path("huge.ltv");
+    window.type = opDeleteContaining;
     window.settings.searchText.assign(1, 'x');   // GCC 12 warns wrongly on = "x" here
     TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();   // captions shown for every line
 
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.lines, static_cast<double>(kLines));
+    EXPECT_EQ(window.OutNumLine, static_cast<double>(kLines));
     EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(kLines) + " раз");
     EXPECT_EQ(FileSize(window.result), 0);
 

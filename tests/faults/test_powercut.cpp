@@ -67,9 +67,9 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
     std::string skipped;
     for (const FileSystem& fs : systems) {
         SCOPED_TRACE(fs.name);
-        faults::ScratchDir dir;
-        const std::string image = dir / "fs.img";
-        const std::string mountPoint = dir / "mnt";
+        faults::ScratchFolder dir;
+        const std::string image = dir.path("fs.img");
+        const std::string mountPoint = dir.path("mnt");
         std::filesystem::create_directory(mountPoint);
         const std::string before = lines(40000, "old");
         const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
@@ -93,7 +93,7 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
             faults::FakeRunWindow window;
             window.source = source;
             window.result = mountPoint + "/notes.ltv";
-            window.operation = opReplace;
+            window.type = opReplace;
             window.settings.searchText = "/";
             window.settings.replacements = {"("};
             TransformationRun run(window, RunPacing::interactive());

@@ -2,6 +2,7 @@
 // planted at the result's name, the source's permissions, a run killed halfway, two runs at once,
 // sources that are no regular files. The run writes only a new file of its own, and the result's
 // name holds only a finished result.
+#include "common/texts.h"
 #include "child.h"
 #include "core/failure.h"
 #include "core/resultfile.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::string kSource = "a/b\r\nc/d\r\n";
 const std::string kResult = "a(b\r\nc(d\r\n";
-const std::string kBusy = "Этот файл сейчас обрабатывает другой запуск программы: ";
+const std::string kBusy = linotvor::testing::kSourceBusy;
 
 std::string lines(int count)
 {
@@ -49,7 +50,7 @@ void prepare(FakeRunWindow& window, const std::string& source, const std::string
 {
     window.source = source;
     window.result = result;
-    window.operation = opReplace;
+    window.type = opReplace;
     window.settings.searchText = "/";
     window.settings.replacements = {"("};
 }
@@ -85,15 +86,15 @@ const passwd* nobody()
 
 TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
 {
-    faults::ScratchDir dir;
-    const std::string victim = dir / "victim-private.txt";
+    faults::ScratchFolder dir;
+    const std::string victim = dir.path("victim-private.txt");
     struct Case {
         const char* name;
         std::function<void(const std::string& result)> plant;
         bool finishes;
     };
     const Case cases[] = {
-        {"a dangling link", [&](const std::string& r) { fs::create_symlink(dir / "created-through-link", r); }, true},
+        {"a dangling link", [&](const std::string& r) { fs::create_symlink(dir.path("created-through-link"), r); }, true},
         {"a link to another user's file",
          [&](const std::string& r) {
              faults::writeFile(victim, "private\r\n");
@@ -115,15 +116,15 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string result = dir / "a.ltv";
+        const std::string result = dir.path("a.ltv");
         fs::remove_all(result);
         fs::remove(victim);
-        faults::writeFile(dir / "a.txt", kSource);
+        faults::writeFile(dir.path("a.txt"), kSource);
         c.plant(result);
         const struct stat planted = statOf(result);
         const struct stat victimBefore = statOf(victim);
         FakeRunWindow window;
-        prepare(window, dir / "a.txt", result);
+        prepare(window, dir.path("a.txt"), result);
         ::alarm(20);   // a FIFO must not hang the run: a hang ends the test here
         run(window);
         ::alarm(0);
@@ -137,7 +138,7 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
             EXPECT_EQ(statOf(result).st_mode, planted.st_mode) << "what stood there is untouched";
             EXPECT_EQ(statOf(result).st_ino, planted.st_ino);
         }
-        EXPECT_FALSE(fs::exists(dir / "created-through-link"));
+        EXPECT_FALSE(fs::exists(dir.path("created-through-link")));
         if (victimBefore.st_mode != 0) {
             EXPECT_EQ(faults::readFile(victim), "private\r\n") << "the link's target is byte-identical";
             EXPECT_EQ(statOf(victim).st_mode, victimBefore.st_mode) << "and its mode unchanged";
@@ -151,7 +152,7 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
 
 TEST(ResultFile, TheResultHasTheSourcesPermissionsFromItsFirstByte)
 {
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     const passwd* user = nobody();
     struct Case {
         mode_t mode;
@@ -163,8 +164,8 @@ TEST(ResultFile, TheResultHasTheSourcesPermissionsFromItsFirstByte)
         SCOPED_TRACE(std::to_string(c.mode) + (c.otherOwner ? " of another user" : ""));
         if (c.otherOwner && (::geteuid() != 0 || !user))
             continue;   // only root may give a file away
-        const std::string source = dir / "a.txt";
-        const std::string result = dir / "a.ltv";
+        const std::string source = dir.path("a.txt");
+        const std::string result = dir.path("a.ltv");
         fs::remove(result);
         faults::writeFile(source, lines(2000));
         ::chmod(source.c_str(), c.mode);
@@ -194,9 +195,9 @@ TEST(ResultFile, TheResultHasTheSourcesPermissionsFromItsFirstByte)
 
 TEST(ResultFile, ARunKilledHalfwayLeavesTheResultsNameAsItWas)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, lines(60000));
     faults::writeFile(result, "an earlier result\r\n");
     const faults::ChildEnd killed = faults::runInChild([&](const auto&) {
@@ -220,17 +221,17 @@ TEST(ResultFile, ARunKilledHalfwayLeavesTheResultsNameAsItWas)
     run(window);
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(faults::readFile(result), replaced(60000));
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.ltv", "a.txt"}));
+    EXPECT_EQ(namesIn(dir.root()), (std::vector<std::string>{"a.ltv", "a.txt"}));
 }
 
 // ---- two runs at once
 
 TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "notes.txt";
-    const std::string other = dir / "notes.bak";   // another source with the same result name
-    const std::string result = dir / "notes.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("notes.txt");
+    const std::string other = dir.path("notes.bak");   // another source with the same result name
+    const std::string result = dir.path("notes.ltv");
     faults::writeFile(source, lines(5000));
     faults::writeFile(other, lines(10));
     // An earlier run's result, which this process could offer for Rename.
@@ -265,7 +266,7 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     prepare(second, source, result);
     ::alarm(20);
     run(second);
-    EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " [error] Ошибка открытия файла:"});
+    EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " [error] " + linotvor::testing::kRunFailedTitle});
     EXPECT_TRUE(second.visible.empty()) << "touches nothing, not even the window";
     FakeRunWindow third;   // another source, the same result
     prepare(third, other, result);
@@ -299,17 +300,17 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
 
 TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
 {
-    faults::ScratchDir dir;
-    ::mkfifo((dir / "fifo.txt").c_str(), 0666);
-    fs::create_directory(dir / "folder.txt");
-    const std::string sources[] = {dir / "fifo.txt", "/dev/zero", "/dev/null", dir / "folder.txt"};
+    faults::ScratchFolder dir;
+    ::mkfifo((dir.path("fifo.txt")).c_str(), 0666);
+    fs::create_directory(dir.path("folder.txt"));
+    const std::string sources[] = {dir.path("fifo.txt"), "/dev/zero", "/dev/null", dir.path("folder.txt")};
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         const faults::ChildEnd end = faults::runInChild(
             [&](const auto& say) {
                 ::alarm(20);   // a hang ends the child by its alarm
                 FakeRunWindow window;
-                prepare(window, source, dir / "out.ltv");
+                prepare(window, source, dir.path("out.ltv"));
                 run(window);
                 say(window.messages.empty() ? std::string("no message") : window.messages.front());
                 return 0;
@@ -317,8 +318,8 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
             std::uint64_t{1} << 32);   // /dev/zero read as one endless line would run out of this
         EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal;
         EXPECT_EQ(end.report, faults::kRunFailure);
-        EXPECT_FALSE(fs::exists(dir / "out.ltv"));
-        EXPECT_FALSE(fs::exists(unfinishedNameFor(dir / "out.ltv")));
+        EXPECT_FALSE(fs::exists(dir.path("out.ltv")));
+        EXPECT_FALSE(fs::exists(unfinishedNameFor(dir.path("out.ltv"))));
     }
 }
 

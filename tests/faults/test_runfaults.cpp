@@ -11,6 +11,7 @@
 #include "reference.h"
 #include "scratch.h"
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,19 +42,19 @@ LineSettings replacing()
 
 class RunFaults : public ::testing::Test {
 protected:
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     FakeRunWindow window;
     std::string original;
 
     void prepare(std::int64_t bytes, const std::string& result)
     {
         original = text(bytes);
-        window.source = dir / "source.txt";
+        window.source = dir.path("source.txt");
         window.result = result;
-        window.operation = opReplace;
+        window.type = opReplace;
         window.settings = replacing();
         faults::writeFile(window.source, original);
-        faults::writeFile(dir / "copy.txt", original);
+        faults::writeFile(dir.path("copy.txt"), original);
     }
     void run() { TransformationRun(window, RunPacing::everyLine()).cmdStart_Click(); }
 
@@ -67,14 +68,14 @@ protected:
     // What the result must hold after `lines` lines were handled.
     std::string writtenFor(double lines)
     {
-        return faults::expectedRun(dir / "copy.txt", window.operation, window.settings,
+        return faults::expectedRun(dir.path("copy.txt"), window.type, window.settings,
                                    static_cast<std::int64_t>(lines)).written;
     }
 };
 
 TEST_F(RunFaults, ResultFolderReadOnly)
 {
-    const std::string locked = dir / "locked";
+    const std::string locked = dir.path("locked");
     std::filesystem::create_directory(locked);
     prepare(64 * 1024, locked + "/source.ltv");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
@@ -98,7 +99,7 @@ TEST_F(RunFaults, ResultFolderReadOnly)
 
 TEST_F(RunFaults, ResultNameTakenByAFolder)
 {
-    prepare(64 * 1024, dir / "source.ltv");
+    prepare(64 * 1024, dir.path("source.ltv"));
     std::filesystem::create_directory(window.result);
     run();
     expectFailedRun();
@@ -121,11 +122,11 @@ TEST_F(RunFaults, DiskFullWhileWriting)
 
 TEST_F(RunFaults, SmallFileSystemFillsUp)
 {
-    prepare(4 << 20, dir / "small/source.ltv");
-    std::filesystem::create_directory(dir / "small");
+    prepare(4 << 20, dir.path("small/source.ltv"));
+    std::filesystem::create_directory(dir.path("small"));
     const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
         // A private mount namespace: the small file system goes away with the child.
-        if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir / "small", "size=256k"))
+        if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir.path("small"), "size=256k"))
             return 77;
         run();
         // A failed run leaves neither a partial result nor its unfinished file.
@@ -149,21 +150,21 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
 {
     // A source whose name ends in "ltv" is its own result; a link can make them one file too.
     original = text(64 * 1024);
-    const std::string named = dir / "notes.ltv";
+    const std::string named = dir.path("notes.ltv");
     faults::writeFile(named, original);
-    faults::writeFile(dir / "real.txt", original);
-    std::filesystem::create_symlink(dir / "real.txt", dir / "real.ltv");
-    faults::writeFile(dir / "hard.txt", original);
-    std::filesystem::create_hard_link(dir / "hard.txt", dir / "hard.ltv");
+    faults::writeFile(dir.path("real.txt"), original);
+    std::filesystem::create_symlink(dir.path("real.txt"), dir.path("real.ltv"));
+    faults::writeFile(dir.path("hard.txt"), original);
+    std::filesystem::create_hard_link(dir.path("hard.txt"), dir.path("hard.ltv"));
     const std::pair<std::string, std::string> pairs[] = {
-        {named, named}, {dir / "real.txt", dir / "real.ltv"}, {dir / "hard.txt", dir / "hard.ltv"}};
+        {named, named}, {dir.path("real.txt"), dir.path("real.ltv")}, {dir.path("hard.txt"), dir.path("hard.ltv")}};
     for (const auto& [source, result] : pairs) {
         SCOPED_TRACE(source);
         window = FakeRunWindow();
         window.source = source;
         window.result = result;
         window.settings = replacing();
-        window.operation = opReplace;
+        window.type = opReplace;
         run();
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_NE(window.messages[0].find(result + " [error] "), std::string::npos) << window.messages[0];
@@ -174,14 +175,14 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
 
 TEST_F(RunFaults, SourceDeletedHalfway)
 {
-    prepare(1 << 20, dir / "source.ltv");
+    prepare(1 << 20, dir.path("source.ltv"));
     window.onYield = [&](long n) {
         if (n == 100)
             std::filesystem::remove(window.source);
     };
     run();
     expectFailedRun();
-    EXPECT_GE(window.lines, 99);
+    EXPECT_GE(window.OutNumLine, 99);
     EXPECT_EQ(faults::readFile(window.result), "<missing>") << "no partial result under the result's name";
 }
 
@@ -191,14 +192,14 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
         const char* name;
         std::size_t keep;
     };
-    prepare(16 << 20, dir / "source.ltv");
+    prepare(16 << 20, dir.path("source.ltv"));
     const std::size_t lineEnd = original.find("\r\n", 12 << 20) + 2;
     // Far ahead of what was read so far: at a line end, and inside a line; then to nothing.
     const Cut cuts[] = {{"at a line end", lineEnd}, {"inside a line", lineEnd + 5}, {"to nothing", 0}};
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
         window = FakeRunWindow();
-        prepare(16 << 20, dir / "source.ltv");
+        prepare(16 << 20, dir.path("source.ltv"));
         std::filesystem::remove(window.result);   // the last cut's result
         window.onYield = [&](long n) {
             if (n == 3)
@@ -217,16 +218,69 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
             EXPECT_EQ(written, "<missing>") << "no partial result under the result's name";
         } else if (cut.keep != 0) {
             // Cut beyond anything read: the run sees the file as it now is, each line whole.
-            faults::writeFile(dir / "copy.txt", original.substr(0, cut.keep));
-            EXPECT_EQ(written, writtenFor(window.lines));
+            faults::writeFile(dir.path("copy.txt"), original.substr(0, cut.keep));
+            EXPECT_EQ(written, writtenFor(window.OutNumLine));
             if (window.messages.empty()) {
                 EXPECT_EQ(written, writtenFor(1e18)) << "the run ended before the source's new end";
             }
         } else {
             // What was read before the cut still counts; all lines before the last are whole.
-            EXPECT_TRUE(written.starts_with(writtenFor(window.lines - 1)));
+            EXPECT_TRUE(written.starts_with(writtenFor(window.OutNumLine - 1)));
         }
     }
+}
+
+// Whatever failed, the user sees one fixed message; the window is told why, for the log.
+TEST_F(RunFaults, TheWindowIsToldWhyTheRunFailed)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;   // a part of what the window is told
+    };
+    const Case cases[] = {
+        {"result name taken by a folder",
+         [&] {
+             prepare(40, dir.path("source.ltv"));
+             std::filesystem::create_directory(window.result);
+         },
+         "not a regular file"},
+        {"empty source",
+         [&] {
+             prepare(40, dir.path("other.ltv"));
+             faults::writeFile(window.source, "");
+         },
+         "past the end"},
+        {"no source",
+         [&] {
+             prepare(40, dir.path("other.ltv"));
+             window.source = dir.path("missing.txt");
+         },
+         "No such file"},
+        {"source deleted halfway",
+         [&] {
+             prepare(1 << 20, dir.path("other.ltv"));
+             window.onYield = [&](long n) {
+                 if (n == 100)
+                     std::filesystem::remove(window.source);
+             };
+         },
+         "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = FakeRunWindow();
+        c.arrange();
+        run();
+        EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+        ASSERT_EQ(window.reasons.size(), 1u);
+        EXPECT_NE(window.reasons[0].find(c.reason), std::string::npos) << window.reasons[0];
+        std::filesystem::remove_all(dir.path("source.ltv"));
+    }
+    window = FakeRunWindow();
+    prepare(40, dir.path("fine.ltv"));
+    run();
+    EXPECT_TRUE(window.reasons.empty()) << "a run that ends well tells no failure";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ class StopUnderLoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new faults::ScratchDir;
+        dir_ = new faults::ScratchFolder;
         std::mt19937 random(12345);
         const std::string b = block(random);
         faults::writeRepeated(source(), b, kSourceBytes / static_cast<std::int64_t>(b.size()));
@@ -64,11 +64,11 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    static std::string source() { return *dir_ / "big.txt"; }
-    static faults::ScratchDir* dir_;
+    static std::string source() { return dir_->path("big.txt"); }
+    static faults::ScratchFolder* dir_;
 };
 
-faults::ScratchDir* StopUnderLoad::dir_ = nullptr;
+faults::ScratchFolder* StopUnderLoad::dir_ = nullptr;
 
 TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
 {
@@ -91,8 +91,8 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
 
         faults::FakeRunWindow window;
         window.source = source();
-        window.result = *dir_ / "big.ltv";
-        window.operation = pass.operation;
+        window.result = dir_->path("big.ltv");
+        window.type = pass.operation;
         window.settings = pass.settings;
         TransformationRun run(window, pass.pacing);
         window.onYield = [&](long n) {
@@ -104,7 +104,7 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         ASSERT_TRUE(window.messages.empty()) << window.messages.front();
         ASSERT_TRUE(window.ended());
         EXPECT_EQ(window.tag, "0");
-        const auto handled = static_cast<std::int64_t>(window.lines);
+        const auto handled = static_cast<std::int64_t>(window.OutNumLine);
         const faults::Expected expected = faults::expectedRun(source(), pass.operation, pass.settings, handled);
         EXPECT_EQ(FileSize(window.result), static_cast<std::int64_t>(expected.written.size()));
         EXPECT_TRUE(faults::readFile(window.result) == expected.written) << "the result differs, " << handled << " lines";

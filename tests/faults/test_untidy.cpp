@@ -58,14 +58,14 @@ const Case kCases[] = {
 
 class Untidy : public ::testing::Test {
 protected:
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     FakeRunWindow window;
 
     void run(const std::string& bytes, int operation, const LineSettings& settings)
     {
-        window.source = dir / "source.txt";
-        window.result = dir / "source.ltv";
-        window.operation = operation;
+        window.source = dir.path("source.txt");
+        window.result = dir.path("source.ltv");
+        window.type = operation;
         window.settings = settings;
         faults::writeFile(window.source, bytes);
         TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();
@@ -81,7 +81,7 @@ TEST_F(Untidy, EachFileGivesTheLinesOfTheLineRule)
         run(c.source, c.operation, c.settings);
         EXPECT_TRUE(window.messages.empty());
         EXPECT_EQ(faults::readFile(window.result), c.written);
-        EXPECT_EQ(window.lines, c.lines);
+        EXPECT_EQ(window.OutNumLine, c.lines);
         EXPECT_EQ(window.captions[RunLabel::lblZameny], c.count);
         EXPECT_EQ(window.percentage(), "100%");
     }
@@ -94,7 +94,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
         for (int b = 0; b < 256; ++b)
             bytes += static_cast<char>((b * 7 + round) % 256);
     bytes += "\n\r\r\n\0\xFF"s;
-    const std::string source = dir / "source.txt";
+    const std::string source = dir.path("source.txt");
     faults::writeFile(source, bytes);
     const std::vector<std::string> lines = faults::linesOf(source);
     ASSERT_EQ(lines.size(), 6u);   // three CR in the rounds, then LF CR, CR LF and the rest
@@ -108,7 +108,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
         const faults::Expected expected = faults::expectedRun(source, op, byOperation[op]);
         EXPECT_TRUE(window.messages.empty());
         EXPECT_EQ(faults::readFile(window.result), expected.written);
-        EXPECT_EQ(window.lines, static_cast<double>(lines.size()));
+        EXPECT_EQ(window.OutNumLine, static_cast<double>(lines.size()));
         EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(expected.count) + " раз");
         EXPECT_EQ(window.percentage(), "100%");
     }

@@ -22,13 +22,13 @@ constexpr std::int64_t kBaseBytes = 256 * kMiB;
 
 TEST(WindowOneHugeLine, OpenPreviewAndRunStayBounded)
 {
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     std::string block;
     while (block.size() + 11 <= static_cast<std::size_t>(kMiB))
         block += "abc/def=gh\n";
     const std::int64_t blocks = kLineBytes / static_cast<std::int64_t>(block.size());
     const std::int64_t size = blocks * static_cast<std::int64_t>(block.size());
-    const std::string source = dir / "lf.txt";
+    const std::string source = dir.path("lf.txt");
     faults::writeRepeated(source, block, blocks);
 
     const faults::ChildEnd end = faults::inWindowChild(
@@ -66,7 +66,7 @@ TEST(WindowOneHugeLine, OpenPreviewAndRunStayBounded)
     EXPECT_EQ(values["preview start"], "abc/def=gh\u240Aabc/def=gh");
     EXPECT_EQ(values["preview length"], "16385");
     EXPECT_EQ(values["preview end"], "\u2026");
-    EXPECT_EQ(faults::firstDifference(dir / "lf.ltv", "", block, blocks, "\r\n"), -1);
+    EXPECT_EQ(faults::firstDifference(dir.path("lf.ltv"), "", block, blocks, "\r\n"), -1);
     EXPECT_EQ(faults::firstDifference(source, "", block, blocks, ""), -1) << "the source was changed";
 }
 

@@ -2,6 +2,7 @@
 // two characters, a name of Cyrillic letters and blanks, a symbolic link. The open and the
 // preview give up silently where they cannot read; a run from there ends through its message;
 // the picked file is never touched.
+#include "common/texts.h"
 #include "privileges.h"
 #include "reference.h"
 #include "scratch.h"
@@ -40,37 +41,37 @@ std::map<std::string, std::string> openAndRun(const std::function<bool()>& prepa
 
 TEST(WindowOpen, UnreadableFile)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "secret.txt";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("secret.txt");
     faults::writeFile(source, kText);
     std::filesystem::permissions(source, std::filesystem::perms::owner_write);
     auto r = openAndRun(faults::dropRoot, source);
     if (r["skipped"] == "yes")
         GTEST_SKIP() << "cannot give up root here";
     EXPECT_EQ(r["opened"], "yes");
-    EXPECT_EQ(r["Label7"], "Минуточку...");
+    EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
     EXPECT_EQ(r["preview"], "");
     EXPECT_EQ(r["toggle enabled"], "yes");
     EXPECT_EQ(r["messages"], "0") << "the open reports nothing";
     EXPECT_EQ(r["run message"], faults::kRunFailureMessage);
     EXPECT_EQ(r["after run lblOst"], "0%");
-    EXPECT_FALSE(std::filesystem::exists(dir / "secret.ltv")) << "the result is opened after the source";
+    EXPECT_FALSE(std::filesystem::exists(dir.path("secret.ltv"))) << "the result is opened after the source";
     std::filesystem::permissions(source, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
     EXPECT_EQ(faults::readFile(source), kText);
 }
 
 TEST(WindowOpen, FolderPickedAsTheFile)
 {
-    faults::ScratchDir dir;
-    const std::string folder = dir / "notes.txt";
+    faults::ScratchFolder dir;
+    const std::string folder = dir.path("notes.txt");
     std::filesystem::create_directory(folder);
     faults::writeFile(folder + "/inside.txt", kText);
     auto r = openAndRun([] { return true; }, folder);
-    EXPECT_EQ(r["Label7"], "Минуточку...");
+    EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
     EXPECT_EQ(r["preview"], "");
     EXPECT_EQ(r["toggle enabled"], "yes");
     EXPECT_EQ(r["run message"], faults::kRunFailureMessage);
-    EXPECT_FALSE(std::filesystem::exists(dir / "notes.ltv"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("notes.ltv")));
     EXPECT_EQ(faults::readFile(folder + "/inside.txt"), kText);
 }
 
@@ -78,9 +79,9 @@ TEST(WindowOpen, PathsOfOneAndTwoCharacters)
 {
     for (const std::string name : {"a", "ab"}) {
         SCOPED_TRACE(name);
-        faults::ScratchDir dir;
-        faults::writeFile(dir / name, kText);
-        auto r = openAndRun([&] { return chdir(dir.path().c_str()) == 0; }, name);
+        faults::ScratchFolder dir;
+        faults::writeFile(dir.path(name), kText);
+        auto r = openAndRun([&] { return chdir(dir.root().c_str()) == 0; }, name);
         EXPECT_EQ(r["NewFileName"], "");
         EXPECT_EQ(r["caption"], "Линотвор: извращаем из " + name + " в ");
         EXPECT_EQ(r["Label7"], "Файл " + name + ":  " + std::to_string(kText.size()) + " символов,  4 строк.");
@@ -88,16 +89,16 @@ TEST(WindowOpen, PathsOfOneAndTwoCharacters)
         // No result path: the run cannot open one and says so; nothing else appears.
         EXPECT_EQ(r["run message"], faults::kRunFailureMessage);
         EXPECT_NE(r["after run lblOst"], "100%");
-        EXPECT_EQ(faults::readFile(dir / name), kText);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        EXPECT_EQ(faults::readFile(dir.path(name)), kText);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
     }
 }
 
 TEST(WindowOpen, CyrillicNameWithBlanksFromOpenToReplace)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "Мой отчёт  за май.txt";
-    const std::string result = dir / "Мой отчёт  за май.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("Мой отчёт  за май.txt");
+    const std::string result = dir.path("Мой отчёт  за май.ltv");
     faults::writeFile(source, kText);
     const faults::ChildEnd end = faults::inWindowChild([] { return true; }, [&](const faults::Say& say) {
         Window window;
@@ -129,9 +130,9 @@ TEST(WindowOpen, CyrillicNameWithBlanksFromOpenToReplace)
 
 TEST(WindowOpen, SymbolicLinkToTheSource)
 {
-    faults::ScratchDir dir;
-    const std::string real = dir / "real.txt";
-    const std::string link = dir / "link.txt";
+    faults::ScratchFolder dir;
+    const std::string real = dir.path("real.txt");
+    const std::string link = dir.path("link.txt");
     faults::writeFile(real, kText);
     std::filesystem::create_symlink(real, link);
     const faults::ChildEnd end = faults::inWindowChild([] { return true; }, [&](const faults::Say& say) {
@@ -141,7 +142,7 @@ TEST(WindowOpen, SymbolicLinkToTheSource)
         describe(window, report);
         faults::chooseOperation(window, linotvor::opDeleteContaining, QStringLiteral("/"));
         window->cmdStart_Click();
-        report.put("result", faults::readFile(dir / "link.ltv"));
+        report.put("result", faults::readFile(dir.path("link.ltv")));
         window.control<QWidget>("cmdReName")->show();
         report.put("renamed", window.click("cmdReName"));
         report.put("rename messages", static_cast<long long>(window.platform.messages.size()));
@@ -156,7 +157,7 @@ TEST(WindowOpen, SymbolicLinkToTheSource)
     EXPECT_EQ(r["rename messages"], "0");
     // The link's path now holds the result; the file it pointed to is kept or replaced, never lost.
     EXPECT_EQ(faults::readFile(link), "second\r\nlast\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "link.ltv"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("link.ltv")));
     const std::string left = faults::readFile(real);
     EXPECT_TRUE(left == kText || left == "second\r\nlast\r\n") << left;
     RecordProperty("the linked file", left == kText ? "kept" : "replaced");

@@ -3,6 +3,7 @@
 // result on different file systems, either file changed after the run, a result no run of this
 // window made. Nothing is lost, and the user is told clearly. Also what Rename keeps of the source
 // (owner, group, mode), short file names, and sources that are no regular files.
+#include "common/texts.h"
 #include "core/transform.h"
 #include "privileges.h"
 #include "scratch.h"
@@ -69,9 +70,9 @@ void expectRefusedAndKept(std::map<std::string, std::string>& r, const std::stri
 
 TEST(WindowRename, ResultGoneBeforeTheRename)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, kText);
     auto r = runAndRename([] { return true; }, source, result, [&] { return std::filesystem::remove(result); });
     EXPECT_EQ(r["messages"], "1");
@@ -82,8 +83,8 @@ TEST(WindowRename, ResultGoneBeforeTheRename)
 
 TEST(WindowRename, SourceInAReadOnlyFolder)
 {
-    faults::ScratchDir dir;
-    const std::string folder = dir / "work";
+    faults::ScratchFolder dir;
+    const std::string folder = dir.path("work");
     std::filesystem::create_directory(folder);
     const std::string source = folder + "/a.txt";
     const std::string result = folder + "/a.ltv";
@@ -103,11 +104,11 @@ TEST(WindowRename, SourceInAReadOnlyFolder)
 TEST(WindowRename, SourceMountedFromAnotherFileSystem)
 {
     // The source's name shows a file of another file system: a rename onto it cannot be made.
-    faults::ScratchDir dir;
-    const std::string other = dir / "other";
+    faults::ScratchFolder dir;
+    const std::string other = dir.path("other");
     std::filesystem::create_directory(other);
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, "");
     auto r = runAndRename(
         [&] {
@@ -124,12 +125,12 @@ TEST(WindowRename, SourceMountedFromAnotherFileSystem)
 
 TEST(WindowRename, SourceLinkedToAnotherFileSystem)
 {
-    faults::ScratchDir dir;
-    const std::string other = dir / "other";
+    faults::ScratchFolder dir;
+    const std::string other = dir.path("other");
     std::filesystem::create_directory(other);
     const std::string real = other + "/real.txt";
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     std::filesystem::create_symlink(real, source);
     auto r = runAndRename(
         [&] {
@@ -168,7 +169,7 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
     };
     const Case cases[] = {
         {"a file that merely has the result's name", false, "", "unrelated\r\n",
-         "файл результата сделан не последним запуском в этом окне"},
+         linotvor::testing::kNotThisWindowsResult},
         {"the source changed by another program", true, "keep/me\r\nand/me\r\nand a new line\r\n", "",
          "исходный файл изменён после запуска"},
         {"the result changed by another program", true, "", "keep(me\r\nedited\r\n",
@@ -176,9 +177,9 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        faults::ScratchDir dir;
-        const std::string source = dir / "a.txt";
-        const std::string result = dir / "a.ltv";
+        faults::ScratchFolder dir;
+        const std::string source = dir.path("a.txt");
+        const std::string result = dir.path("a.ltv");
         faults::writeFile(source, kText);
         const faults::ChildEnd end = faults::inWindowChild([] { return true; }, [&](const faults::Say& say) {
             Window window;
@@ -212,10 +213,10 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
 // neither moves the link over the source nor changes the file it points to.
 TEST(WindowRename, NeverFollowsALinkPlantedAtTheResultsName)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
-    const std::string victim = dir / "private.txt";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
+    const std::string victim = dir.path("private.txt");
     faults::writeFile(source, kText);
     faults::writeFile(victim, "private\r\n");
     ::chmod(victim.c_str(), 0600);
@@ -240,9 +241,9 @@ TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
         GTEST_SKIP() << "only root may give a file to another user";
     const passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
-    faults::ScratchDir dir;
-    const std::string source = dir / "a.txt";
-    const std::string result = dir / "a.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
     faults::writeFile(source, kText);
     ASSERT_EQ(::chown(source.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
@@ -258,18 +259,18 @@ TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
 
 TEST(WindowRename, AShortFileNameWritesNothingOutsideItsFolder)
 {
-    faults::ScratchDir dir;
-    std::filesystem::create_directory(dir / "docs");
+    faults::ScratchFolder dir;
+    std::filesystem::create_directory(dir.path("docs"));
     for (const char* name : {"ab", "a"}) {
         SCOPED_TRACE(name);
-        const std::string source = dir / (std::string("docs/") + name);
+        const std::string source = dir.path(std::string("docs/") + name);
         faults::writeFile(source, kText);
         auto r = runAndRename([] { return true; }, source, source + ".ltv", [] { return true; });
         EXPECT_EQ(r["NewFileName"], source + ".ltv");
         EXPECT_EQ(r["messages"], "0") << r["message 0"];
         EXPECT_EQ(r["source after"], Report::escape(kResult));
         std::vector<std::string> outside;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        for (const auto& entry : std::filesystem::directory_iterator(dir.root()))
             outside.push_back(entry.path().filename().string());
         EXPECT_EQ(outside, std::vector<std::string>{"docs"}) << "nothing beside the folder";
         std::filesystem::remove(source);
@@ -279,8 +280,8 @@ TEST(WindowRename, AShortFileNameWritesNothingOutsideItsFolder)
 // A FIFO or a device chosen as the source: the open and Start end at once, the window usable.
 TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
 {
-    faults::ScratchDir dir;
-    const std::string fifo = dir / "pipe.txt";
+    faults::ScratchFolder dir;
+    const std::string fifo = dir.path("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     for (const std::string& source : {fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(source);
@@ -301,7 +302,7 @@ TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
             });
         auto r = faults::reportOf(end);
         EXPECT_EQ(r["opened"], "yes");
-        EXPECT_EQ(r["Label7"], "Минуточку...");
+        EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
         EXPECT_EQ(r["messages"], "1");
         EXPECT_EQ(r["message 0"], faults::kRunFailureMessage);
     }

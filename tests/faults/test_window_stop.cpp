@@ -33,9 +33,9 @@ std::string block()
 
 TEST(WindowStop, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
 {
-    faults::ScratchDir dir;
-    const std::string source = dir / "big.txt";
-    const std::string result = dir / "big.ltv";
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("big.txt");
+    const std::string result = dir.path("big.ltv");
     const std::string b = block();
     faults::writeRepeated(source, b, kSourceBytes / static_cast<std::int64_t>(b.size()));
     const unsigned seed = std::random_device{}();

@@ -28,12 +28,12 @@ std::map<std::string, std::string> openOnly(const std::string& path)
 
 TEST(WindowUntidy, EveryByteValue)
 {
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     std::string bytes;
     for (int round = 0; round < 4; ++round)
         for (int b = 0; b < 256; ++b)
             bytes += static_cast<char>((b * 11 + round * 3) % 256);
-    const std::string source = dir / "bytes.txt";
+    const std::string source = dir.path("bytes.txt");
     faults::writeFile(source, bytes);
     const auto lines = static_cast<long long>(faults::linesOf(source).size());
     auto r = openOnly(source);
@@ -46,14 +46,14 @@ TEST(WindowUntidy, EveryByteValue)
 
 TEST(WindowUntidy, SparseFileOver4GiB)
 {
-    faults::ScratchDir dir;
+    faults::ScratchFolder dir;
     constexpr std::int64_t kLine = 16 * kMiB;
     constexpr std::int64_t kSize = (std::int64_t{4} << 30) + 777;
     std::vector<std::pair<std::int64_t, std::string>> marks;
     for (std::int64_t at = kLine - 2; at + 2 <= kSize; at += kLine)
         marks.emplace_back(at, "\r\n");
     marks.emplace_back(0, "head");
-    const std::string source = dir / "huge.txt";
+    const std::string source = dir.path("huge.txt");
     faults::writeSparse(source, kSize, marks);
     ASSERT_LT(faults::storedBytes(source), 64 * kMiB) << "the file system keeps no holes";
     auto r = openOnly(source);

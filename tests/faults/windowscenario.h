@@ -1,6 +1,7 @@
 #pragma once
 // Steps shared by the window's fault scenarios: settings put on the controls as the editors
 // would, Start pressed, and the window's state written to the child's report.
+#include "common/texts.h"
 #include "kit/fixture.h"
 #include "windowchild.h"
 #include <QComboBox>
@@ -38,7 +39,7 @@ inline void describe(const linotvor::testing::Window& window, Report& report)
 }
 
 inline const std::string kRunFailureMessage =
-    "Ошибка открытия файла: | Проверьте путь к НЕПУСТОМУ открываемому файлу !";
+    std::string(linotvor::testing::kRunFailedTitle) + " | " + linotvor::testing::kRunFailed;
 
 // What a scenario's child reported; {"skipped": "yes"} when it could not run here, and a failure
 // of the test when it did not end cleanly.

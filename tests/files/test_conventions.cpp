@@ -2,7 +2,7 @@
 // works on Unicode characters: the file decoded by Qt, split into lines, each line changed as the
 // operation says, and encoded again.
 #include "../core/recordingwindow.h"
-#include "../core/scratch.h"
+#include "common/scratch.h"
 #include "core/run.h"
 #include "files/codepage.h"
 #include <QStringList>

@@ -1,5 +1,6 @@
 // A refused replace tells the user in plain words and keeps the system's account for the log,
 // which stays silent until a logging rule turns it on.
+#include "common/texts.h"
 #include "core/failure.h"
 #include "files/replacesource.h"
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ TEST(ReplaceLog, TheSystemsTextGoesToTheLogOnlyWhenAsked)
     QLoggingCategory::setFilterRules(QStringLiteral("linotvor.files.warning=true"));
     logged.clear();
     EXPECT_EQ(refusalReason(source, dir.filePath(QStringLiteral("a.ltv"))),
-              "файл результата сделан не последним запуском в этом окне");
+              linotvor::testing::kNotThisWindowsResult);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].contains(source)) << logged[0].toStdString();
     EXPECT_TRUE(logged[0].contains(QStringLiteral("refused"))) << logged[0].toStdString();

@@ -1,5 +1,6 @@
 // ReadLine, readLineView, AtEndOfFile and WriteLine on arbitrary bytes, against a plain splitter;
 // and the same where LF or CR LF ends a line and each line is written back with its own end.
+#include "common/lines.h"
 #include "core/channels.h"
 #include "core/failure.h"
 #include "fuzzinput.h"
@@ -11,25 +12,6 @@
 namespace {
 
 using namespace linotvor;
-
-// A line ends at CR or CR LF; a lone LF stays in the line; a final terminator adds no line.
-std::vector<std::string> splitLines(std::string_view s)
-{
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::size_t cr = s.find('\r', i);
-        if (cr == std::string_view::npos) {
-            lines.emplace_back(s.substr(i));
-            break;
-        }
-        lines.emplace_back(s.substr(i, cr - i));
-        i = cr + 1;
-        if (i < s.size() && s[i] == '\n')
-            ++i;
-    }
-    return lines;
-}
 
 // A line ends at LF or CR LF and keeps its end; a lone CR stays in the line; the last may have none.
 std::vector<std::pair<std::string, std::string>> splitLfLines(std::string_view s)
@@ -157,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const bool viewsFirst = in.byte() & 1;
     const std::string bytes = placeAtBufferEdge(in, in.rest());
-    const std::vector<std::string> expected = splitLines(bytes);
+    const std::vector<std::string> expected = linotvor::testing::linesOf(bytes);
 
     std::string written;
     for (const std::string& line : expected)

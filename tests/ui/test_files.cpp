@@ -49,11 +49,6 @@ QString label(const Window& window, const char* name)
     return window.control<QLabel>(name)->text();
 }
 
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
 } // namespace
 
 class FilesTest : public QObject {

@@ -2,6 +2,7 @@
 // caption fits its control, and no two controls overlap but those the layout puts on one place.
 // A process takes its scale when its application starts, so each row runs this program again on
 // one screen, and the checks run there.
+#include "kit/controls.h"
 #include "kit/fixture.h"
 #include "ui/fonts.h"
 #include <QApplication>
@@ -32,31 +33,6 @@ namespace {
 // Set for a child: the device pixel ratio its screen is to give.
 constexpr char kScaleVariable[] = "LINOTVOR_TEST_SCALE";
 
-struct Place {
-    const char* name;
-    QRect twips;
-};
-
-// Every control of the window and its place in twips, relative to its container.
-const Place kPlaces[] = {
-    {"cmdTxtView", {8010, 3330, 2355, 510}}, {"vsOutFileReadPos", {10125, 3870, 240, 1365}},
-    {"txtOut", {90, 3915, 10050, 1590}},     {"cmdStop", {810, 2970, 1680, 375}},
-    {"cmdOpen", {90, 2880, 510, 510}},       {"cmdStart", {810, 2970, 1680, 375}},
-    {"frmAll", {0, 0, 10455, 2445}},         {"frmIn1", {2655, 180, 4110, 2085}},
-    {"chkCut", {360, 990, 2310, 420}},       {"txtSmooth", {2745, 1080, 825, 330}},
-    {"cboInParam1", {225, 540, 3660, 315}},  {"Label9", {225, 225, 2895, 195}},
-    {"cmdReName", {405, 1710, 1680, 375}},   {"cboType", {135, 405, 2445, 315}},
-    {"frmOut", {6840, 180, 3525, 2085}},     {"chkDel", {360, 1080, 195, 240}},
-    {"cmdDelLast", {810, 990, 2400, 375}},   {"cboOutParam", {135, 585, 3255, 315}},
-    {"Label5", {180, 315, 2895, 195}},       {"frmIn", {2655, 180, 4110, 2085}},
-    {"cboInParam", {135, 495, 3570, 315}},   {"lstInIni", {135, 1125, 3885, 735}},
-    {"Label4", {225, 225, 2895, 195}},       {"Label2", {225, 855, 2895, 195}},
-    {"Label3", {720, 180, 2130, 195}},       {"lblNameFile", {180, 3645, 7710, 240}},
-    {"Label7", {135, 2565, 9915, 195}},      {"Label6", {2655, 2970, 960, 195}},
-    {"lblOst", {3780, 2925, 735, 375}},      {"Label1", {4635, 2970, 150, 195}},
-    {"lblZameny", {4905, 2925, 4470, 375}},
-};
-
 // Pairs the layout itself puts on one place: Stop over Start, the two input panels, and the
 // preview's right border under its scroll bar (one pixel).
 const std::set<std::pair<QString, QString>> kSharedPlaces{
@@ -73,7 +49,7 @@ QString describe(const QRect& r)
 QList<QWidget*> controlsOf(const frmLiner& window)
 {
     QList<QWidget*> controls;
-    for (const Place& place : kPlaces)
+    for (const ControlRow& place : kControls)
         controls.append(window.findChild<QWidget*>(QString::fromLatin1(place.name)));
     return controls;
 }
@@ -292,7 +268,7 @@ void OneScale::windowIsDrawnAtTheScreensScale()
 void OneScale::controlsKeepTheirPlaces()
 {
     ShownWindow window;
-    for (const Place& place : kPlaces) {
+    for (const ControlRow& place : kControls) {
         auto* control = window.control<QWidget>(place.name);
         QVERIFY2(control, place.name);
         const QRect& t = place.twips;

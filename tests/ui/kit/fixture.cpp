@@ -13,7 +13,7 @@ namespace linotvor::testing {
 
 QString Folder::path(const QString& name) const
 {
-    return dir_.filePath(name);
+    return QFile::decodeName(QByteArray::fromStdString(scratch_.path(QFile::encodeName(name).toStdString())));
 }
 
 QString Folder::write(const QString& name, const QByteArray& bytes) const

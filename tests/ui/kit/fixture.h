@@ -1,15 +1,15 @@
 #pragma once
 // Fixtures of the window tests: a folder of files, and the real main window over a script.
+#include "common/scratch.h"
 #include "core/pacing.h"
 #include "kit/scriptedplatform.h"
 #include "ui/frmLiner.h"
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace linotvor::testing {
 
-// A folder of test files, removed with the fixture.
+// The scratch folder by the window's paths.
 class Folder {
 public:
     QString path(const QString& name) const;
@@ -18,7 +18,7 @@ public:
     static bool exists(const QString& path);
 
 private:
-    QTemporaryDir dir_;
+    ScratchFolder scratch_;
 };
 
 // The real frmLiner on the offscreen screen, active, over a scripted platform. Every line of a

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder per test, removed with everything in it afterwards.
+// A temporary folder per test, removed with everything in it afterwards, even folders a test left
+// without permissions. Anyone may enter it, so that a test can act as another user inside.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,13 +19,17 @@ public:
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
+        std::filesystem::permissions(path_, std::filesystem::perms::all);
     }
     ~ScratchFolder()
     {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -1,0 +1,41 @@
+#include "files/disk.h"
+#include "core/channels.h"
+#include "core/failure.h"
+#include "core/filesystem.h"
+#include "core/resultfile.h"
+#include "files/log.h"
+#include "files/nativepath.h"
+
+namespace linotvor {
+
+std::int64_t fileSize(const QString& path)
+{
+    try {
+        return FileSize(nativePath(path));
+    } catch (const Failure& failure) {
+        logFailed(lcFiles(), QStringLiteral("the size of ") + path, failure);
+        throw;
+    }
+}
+
+bool regularFileThere(const QString& path)
+{
+    bool there = false;
+    withFailureExit([&] { there = !FindFile(nativePath(path)).empty(); },
+                    [&](const Failure& failure) { logFailed(lcFiles(), QStringLiteral("looking up ") + path, failure); });
+    return there;
+}
+
+void endFileWork()
+{
+    withFailureExit([] { CloseAllFiles(); },
+                    [](const Failure& failure) { logFailed(lcFiles(), QStringLiteral("closing the open files"), failure); });
+}
+
+void abandonFileWork() noexcept
+{
+    closeAllFilesQuietly();
+    removeUnfinishedResult();
+}
+
+} // namespace linotvor

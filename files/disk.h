@@ -1,0 +1,25 @@
+#pragma once
+// What the window asks of the disk, by its own paths: files/ alone turns a QString into the file
+// system's bytes. Counting lines: linecount.h; the preview's page: previewpage.h; the result and
+// the replace: replacesource.h.
+#include <QString>
+#include <cstdint>
+
+namespace linotvor {
+
+// The size in bytes of the file at `path`; fails when nothing is there, or a folder.
+std::int64_t fileSize(const QString& path);
+
+// Whether a regular file is at `path` (a link to one counts). A lookup that fails (a drive gone
+// away) counts as missing rather than failing.
+bool regularFileThere(const QString& path);
+
+// Ends what another handler left reading or writing: every file is closed. A failed flush is
+// logged and passed over, so that it never keeps the user from what comes next.
+void endFileWork();
+
+// For a program that ends at once: every file closed, and a run's unfinished result removed so
+// that the result's name stays as it was.
+void abandonFileWork() noexcept;
+
+} // namespace linotvor

@@ -1,0 +1,57 @@
+# A display of its own for a script that drives a window under X; sourced, never run.
+#   xsession_prepare NAME TOOL...  needs the tools; makes the scratch folder $work (named after
+#                                  xsession_template when set), removed at exit after every
+#                                  process in pids (the last started first)
+#   xsession_start SCREEN [wm]     Xvfb of SCREEN (WxHxD) on a free display, openbox with "wm";
+#                                  Qt on xcb, HOME and XDG_RUNTIME_DIR inside $work
+#   fail MESSAGE                   says "NAME: MESSAGE" and ends with status 1
+#   within SECONDS COMMAND...      until COMMAND succeeds; false when the time is up
+# On a failing exit, xsession_failed runs first when the script defines it.
+
+xsession_name=xsession
+work=
+pids=()
+
+fail() { echo "$xsession_name: $*" >&2; exit 1; }
+
+within() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+xsession_finish() {
+  local status=$? i
+  if ((status != 0)) && declare -F xsession_failed >/dev/null; then xsession_failed || true; fi
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [[ -n $work ]] && rm -rf "$work"
+  exit "$status"
+}
+
+xsession_prepare() {
+  xsession_name=$1; shift
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing"
+  done
+  work=$(mktemp -d ${xsession_template:+"$xsession_template"})
+  trap xsession_finish EXIT
+}
+
+xsession_start() {
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  pids+=($!)
+  within 20 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$work/display")
+  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+  export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  if [[ ${2:-} == wm ]]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+  fi
+}
