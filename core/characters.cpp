@@ -25,8 +25,7 @@ std::int64_t characterCount(std::string_view s, Characters characters) noexcept
     if (characters == Characters::SingleByte)
         return static_cast<std::int64_t>(s.size());
     std::int64_t count = 0;
-    for (std::size_t at = 0; at < s.size(); ++count)
-        at += static_cast<unsigned char>(s[at]) < 0x80 ? 1 : utf8CharacterSize(s, at);
+    advanceCounting(s, 0, static_cast<std::int64_t>(s.size()), Characters::Utf8, count);
     return count;
 }
 
@@ -49,10 +48,14 @@ std::string_view leftCharacters(std::string_view s, std::int64_t n, Characters c
 
 std::string_view rightCharacters(std::string_view s, std::int64_t n, Characters characters)
 {
+    return rightCharacters(s, n, characterCount(s, characters), characters);
+}
+
+std::string_view rightCharacters(std::string_view s, std::int64_t n, std::int64_t length, Characters characters)
+{
     if (n < 0)
         throw Failure("RightText: negative length");
-    const std::int64_t count = characterCount(s, characters);
-    return s.substr(advanceCharacters(s, 0, std::max<std::int64_t>(0, count - n), characters));
+    return s.substr(advanceCharacters(s, 0, std::max<std::int64_t>(0, length - n), characters));
 }
 
 std::int64_t findCharacters(std::string_view s, std::string_view t, Characters characters) noexcept

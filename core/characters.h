@@ -5,36 +5,52 @@
 #include "core/convention.h"
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace linotvor {
 
+namespace utf8detail {
+
+// What a first byte says of its sequence: how long it is (1 for a byte no sequence begins with)
+// and which second bytes it takes, which rules out overlong forms, surrogates and code points
+// past U+10FFFF.
+struct Lead {
+    unsigned char size = 1, low = 0x80, high = 0xBF;
+};
+
+constexpr std::array<Lead, 256> makeLeads()
+{
+    std::array<Lead, 256> leads{};
+    for (int c = 0xC2; c <= 0xF4; ++c)
+        leads[static_cast<std::size_t>(c)].size = c <= 0xDF ? 2 : c <= 0xEF ? 3 : 4;
+    leads[0xE0].low = 0xA0;
+    leads[0xED].high = 0x9F;
+    leads[0xF0].low = 0x90;
+    leads[0xF4].high = 0x8F;
+    return leads;
+}
+
+inline constexpr std::array<Lead, 256> kLeads = makeLeads();
+
+} // namespace utf8detail
+
 // Bytes of the UTF-8 character that begins at s[at] (at < s.size()): 1 to 4. Inline: the column
 // window and the cut call it once per character of a line.
 inline std::size_t utf8CharacterSize(std::string_view s, std::size_t at) noexcept
 {
-    auto continues = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        if (i >= s.size())
-            return false;
-        const auto c = static_cast<unsigned char>(s[i]);
-        return c >= low && c <= high;
-    };
-    const auto c = static_cast<unsigned char>(s[at]);
-    if (c < 0xC2 || c > 0xF4)
-        return 1; // ASCII, a continuation byte alone, or a byte no sequence begins with
-    if (c <= 0xDF)
-        return continues(at + 1) ? 2 : 1;
-    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
-    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-    if (!continues(at + 1, low, high) || !continues(at + 2))
+    const utf8detail::Lead lead = utf8detail::kLeads[static_cast<unsigned char>(s[at])];
+    if (lead.size == 1 || s.size() - at < lead.size)
         return 1;
-    if (c <= 0xEF)
-        return 3;
-    return continues(at + 3) ? 4 : 1;
+    const auto second = static_cast<unsigned char>(s[at + 1]);
+    if (second < lead.low || second > lead.high)
+        return 1;
+    for (std::size_t i = 2; i < lead.size; ++i)
+        if ((static_cast<unsigned char>(s[at + i]) & 0xC0) != 0x80)
+            return 1;
+    return lead.size;
 }
-
 
 // Where the character `count` characters after the one beginning at byte `from` begins; s.size()
 // when the text ends first. `passed` gets how many characters it went past. Inline, as the
@@ -89,6 +105,8 @@ inline bool isAscii(std::string_view s) noexcept
 std::string_view midCharacters(std::string_view s, std::int64_t p, std::int64_t n, Characters characters);
 std::string_view leftCharacters(std::string_view s, std::int64_t n, Characters characters);
 std::string_view rightCharacters(std::string_view s, std::int64_t n, Characters characters);
+// The same for an s of `length` characters, already counted.
+std::string_view rightCharacters(std::string_view s, std::int64_t n, std::int64_t length, Characters characters);
 // Column of the first t in s, counted in characters; 0 if absent or s empty; 1 if t is empty.
 std::int64_t findCharacters(std::string_view s, std::string_view t, Characters characters) noexcept;
 

@@ -49,8 +49,9 @@ Text before(std::string_view L, double k, const LineSettings& settings)
 
 Text after(std::string_view L, std::string_view S, double k, const LineSettings& settings)
 {
-    const double count = static_cast<double>(length(L, settings)) - static_cast<double>(length(S, settings)) - k + 1;
-    return Text(rightCharacters(L, RoundToWhole(count), charactersOf(settings)));
+    const std::int64_t lengthL = length(L, settings);
+    const double count = static_cast<double>(lengthL) - static_cast<double>(length(S, settings)) - k + 1;
+    return Text(rightCharacters(L, RoundToWhole(count), lengthL, charactersOf(settings)));
 }
 
 } // namespace
