@@ -113,9 +113,10 @@ others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$wi
 # Whether a popup of the program (a menu, a drop-down list) is on screen: a window of its own,
 # which neither a tooltip nor a late repaint can pass for.
 popup_open() {
-  local id
+  local id type
   for id in $(others); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || return 0
+    type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue   # gone meanwhile
+    [[ $type == *TOOLTIP* ]] || return 0
   done
   return 1
 }
