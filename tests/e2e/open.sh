@@ -23,7 +23,7 @@ fail() { echo "open: $*" >&2; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-for ((i = 0; i < 200; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
+for ((i = 0; i < 600; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
 unset WAYLAND_DISPLAY

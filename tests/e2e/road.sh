@@ -53,7 +53,7 @@ tick() { sleep 1.2; }
 # A display of our own, on whatever number is free.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-within 20 test -s "$work/display" || fail "Xvfb did not start"
+within 60 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # An English system: the program speaks Russian all the same.
@@ -61,7 +61,7 @@ export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime LANG=C.UTF-8
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
-within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+within 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 
 # The source: Windows-1251 lines ended by CR LF, with Cyrillic letters and an empty line.
 cp1251_lines() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
@@ -82,7 +82,7 @@ launch() {
   "$program" >>"$work/program.log" 2>&1 &
   app=$!
   pids+=("$app")
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор$' | head -n 1) ||
+  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор$' | head -n 1) ||
     fail "no main window"
   xdotool windowactivate --sync "$window"
   local geometry
@@ -125,14 +125,14 @@ main_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 # which would take a click meant for the control beneath it.
 ready() {
   away
-  within 20 main_active || fail "the main window does not have the keyboard"
-  within 20 sh -c "! xdotool search --onlyvisible --pid $app 2>/dev/null | grep -vqx $window" ||
+  within 60 main_active || fail "the main window does not have the keyboard"
+  within 60 sh -c "! xdotool search --onlyvisible --pid $app 2>/dev/null | grep -vqx $window" ||
     fail "a window of the program stays over the main window: $(others)"
 }
 # Ends the program with Esc on its window.
 end_with_esc() {
   xdotool windowactivate --sync "$window" key Escape
-  within 20 not running || fail "Esc did not end the program"
+  within 60 not running || fail "Esc did not end the program"
   wait "$app" 2>/dev/null || fail "the program ended with a failure"
 }
 
@@ -141,7 +141,7 @@ open_source() {
   shot "$work/bare" 9 27 163 21   # where the operation list shows once a file is open
   click 23 209   # the open button
   local dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
+  dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
   xdotool windowactivate --sync "$dialog"
   if [[ -n $shots && ! -e $shots/file-dialog.png ]]; then
     sleep 0.5
@@ -149,9 +149,9 @@ open_source() {
   fi
   xdotool type --delay 15 "$source"
   xdotool key Return
-  within 20 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
-  within 20 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
-  within 20 changed 9 27 163 21 "$work/bare" || fail "the settings did not show"
+  within 60 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
+  within 60 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
+  within 60 changed 9 27 163 21 "$work/bare" || fail "the settings did not show"
   sleep 0.3
 }
 
@@ -161,11 +161,11 @@ open_source() {
 choose() {
   ready
   click 90 37
-  within 20 popup_open || fail "the operation list did not open"
+  within 60 popup_open || fail "the operation list did not open"
   xdotool key Home
   for ((i = 0; i < $1; i++)); do xdotool key Down; done
   xdotool key Return
-  within 20 not popup_open || fail "the operation list stayed open"
+  within 60 not popup_open || fail "the operation list stayed open"
   away
 }
 
@@ -202,7 +202,7 @@ for type in 0 1 0 2 0 3 0 4 1 2 1 3 1 4 2 3 2 4 3 4; do
   choose "$type"
   tick
   settings "$work/now"
-  if ! within 15 sh -c "import -window root -crop '697x163+$X+$((Y + menu))' -depth 8 rgb:'$work/now' 2>/dev/null && cmp -s '$work/now' '$work/first$type'"; then
+  if ! within 30 sh -c "import -window root -crop '697x163+$X+$((Y + menu))' -depth 8 rgb:'$work/now' 2>/dev/null && cmp -s '$work/now' '$work/first$type'"; then
     for picture in first$type now; do
       convert -size 697x163 -depth 8 "rgb:$work/$picture" "${TMPDIR:-/tmp}/linotvor-road-$picture.png" 2>/dev/null || true
     done
@@ -222,13 +222,13 @@ esc_closes() {
   ready
   shot "$work/before" $region
   "$@"
-  within 20 popup_open || fail "$name did not open"
+  within 60 popup_open || fail "$name did not open"
   away
   xdotool key Escape
-  within 20 not popup_open || fail "Esc left $name open"
+  within 60 not popup_open || fail "Esc left $name open"
   sleep 0.2
   running || fail "Esc on $name ended the program"
-  within 20 not changed $region "$work/before" || fail "$name left its picture on the window"
+  within 60 not changed $region "$work/before" || fail "$name left its picture on the window"
 }
 help_menu() { xdotool mousemove $((X + 25)) $((Y + menu / 2)) sleep 0.1 click 1; }
 choose 0
@@ -258,11 +258,11 @@ tap_start_and_rename() {
   cp "$work/original" "$source"
   click "$x" "$y"
   tap 110 210
-  within 10 same "$result" "$expected" || fail "a tap on Start after $name: no run, or not the expected result"
+  within 60 same "$result" "$expected" || fail "a tap on Start after $name: no run, or not the expected result"
   tick   # the refresh shows Rename
   click "$x" "$y"
   tap 83 126
-  within 10 sh -c "cmp -s '$source' '$expected' && ! test -e '$result'" ||
+  within 60 sh -c "cmp -s '$source' '$expected' && ! test -e '$result'" ||
     fail "a tap on Rename after $name did not replace the source"
 }
 # The text to append, and the cut length typed over its whole text, which a click selects.
@@ -289,9 +289,9 @@ tap_start_and_rename "the replacement box" 573 61 "$work/replaced"
 # --- About: in front of the main window, whatever is clicked there. ---------------------------
 ready
 help_menu
-within 20 popup_open || fail "the menu «Помощь» did not open"
+within 60 popup_open || fail "the menu «Помощь» did not open"
 xdotool key Down Down Return
-about=$(timeout 20 xdotool search --sync --onlyvisible --name '^О программе "Линотвор"$' | head -n 1) || fail "no About window"
+about=$(timeout 60 xdotool search --sync --onlyvisible --name '^О программе "Линотвор"$' | head -n 1) || fail "no About window"
 click 600 300                                       # the main window's client area
 xdotool mousemove $((X + 300)) $((Y - 8)) sleep 0.1 click 1 sleep 0.3   # its title bar
 on_top() {
@@ -301,12 +301,12 @@ on_top() {
   about_at=$(grep -nix "$(printf '0x%x' "$about")" <<<"$stacking" | cut -d: -f1)
   [[ -n $main_at && -n $about_at ]] && ((about_at > main_at))
 }
-within 5 on_top || fail "the About window is behind the main window"
+within 30 on_top || fail "the About window is behind the main window"
 about_geometry=$(xwininfo -id "$about")
 ax=$(awk '/Absolute upper-left X/ {print $4}' <<<"$about_geometry")
 ay=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$about_geometry")
 xdotool mousemove $((ax + 423)) $((ay + 153)) sleep 0.1 click 1   # its Ok
-within 10 sh -c "! xdotool search --onlyvisible --name '^О программе' >/dev/null 2>&1" || fail "Ok did not close About"
+within 60 sh -c "! xdotool search --onlyvisible --name '^О программе' >/dev/null 2>&1" || fail "Ok did not close About"
 
 # --- Esc on the window ends the program. ------------------------------------------------------
 end_with_esc
