@@ -100,7 +100,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class KeyPreview;
+    class EscapePreview;
     class FileDropFilter;
     class RunAdapter;
     static constexpr int kReportedCheckRole = Qt::UserRole + 1;   // lstInIni's last reported check state
@@ -124,7 +124,6 @@ private:
     Platform& platform_;
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
-    KeyPreview* keyPreview_ = nullptr;   // a child of the window
     std::unique_ptr<RunWindow> runWindow_;
     std::unique_ptr<TransformationRun> run_;
     std::optional<quint64> startClickedAt_;   // input time of the last mouse click on Start
