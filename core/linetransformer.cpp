@@ -63,7 +63,7 @@ void copyText(char* to, std::string_view from)
 
 } // namespace
 
-LineTransformer::LineTransformer(int operationType, const LineSettings& settings)
+LineTransformer::LineTransformer(OperationType operationType, const LineSettings& settings)
     : operationType_(operationType), settings_(settings)
 {
     const std::string_view S = settings_.searchText;

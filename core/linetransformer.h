@@ -24,7 +24,7 @@ protected:
 
 class LineTransformer {
 public:
-    LineTransformer(int operationType, const LineSettings& settings);
+    LineTransformer(OperationType operationType, const LineSettings& settings);
 
     struct Outcome {
         bool write;
@@ -68,7 +68,7 @@ private:
     std::size_t beforeLength(std::size_t q, std::size_t length) const;
     std::size_t afterLength(std::size_t q, std::size_t length) const;
 
-    int operationType_;
+    OperationType operationType_;
     LineSettings settings_;
     Step step_ = &LineTransformer::unprepared;
     Kind kind_ = Kind::Other;

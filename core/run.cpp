@@ -45,7 +45,7 @@ public:
         OpenForReading(kReadChannel, source_);
         resultFile_.emplace(source_, result);
         adoptForWriting(kWriteChannel, resultFile_->takeWriter());
-        const int type = window_.operationType();
+        const OperationType type = window_.operationType();
         if (type >= opReplace && type <= opCutToEnd) {
             window_.setOutNumLine(0);
             counting_ = true;
@@ -83,7 +83,7 @@ public:
 
 private:
     // True at the end of the file, false after a stop.
-    bool loop(int type)
+    bool loop(OperationType type)
     {
         LineTransformer transformer(type, window_.lineSettings());
         transformer.yieldInside(this);

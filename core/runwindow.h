@@ -7,7 +7,8 @@
 
 namespace linotvor {
 
-struct LineSettings;   // core/transform.h
+struct LineSettings;          // core/transform.h
+enum OperationType : int;     // core/transform.h
 
 // The controls the run switches on and off.
 enum class Control { Timer1, frmAll, vsOutFileReadPos, cmdOpen, cmdReName, cmdTxtView, cmdStart, cmdStop };
@@ -20,7 +21,7 @@ class RunWindow : public EventPump {
 public:
     virtual std::string sourcePath() const = 0;     // the file dialog's FileName, native bytes
     virtual std::string resultPath() const = 0;     // NewFileName, native bytes
-    virtual int operationType() const = 0;
+    virtual OperationType operationType() const = 0;
     virtual LineSettings lineSettings() const = 0;
     virtual double outNumLine() const = 0;
     virtual void setOutNumLine(double lines) = 0;

@@ -36,7 +36,7 @@ Text after(std::string_view L, std::string_view S, double k)
 
 } // namespace
 
-LineResult TransformLine(int operationType, std::string_view line, const LineSettings& settings)
+LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings)
 {
     const std::string_view S = settings.searchText;
     switch (operationType) {

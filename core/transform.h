@@ -35,6 +35,6 @@ struct LineResult {
     std::int64_t increment = 0;
 };
 
-LineResult TransformLine(int operationType, std::string_view line, const LineSettings& settings);
+LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings);
 
 } // namespace linotvor

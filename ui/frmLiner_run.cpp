@@ -25,7 +25,7 @@ public:
     void YieldToEvents() override { w_.platform_.YieldToEvents(); }
     QString sourceFileName() const override { return w_.cldFileName.FileName; }
     QString resultFileName() const override { return w_.NewFileName; }
-    int operationType() const override { return w_.cboType->currentIndex(); }
+    OperationType operationType() const override { return static_cast<OperationType>(w_.cboType->currentIndex()); }
 
     LineSettings lineSettings() const override
     {

@@ -35,7 +35,7 @@ QByteArray cp1251(const QString& text)
 }
 
 // The plain reading of a run: each line through TransformLine, kept ones ended by CR LF.
-QByteArray reference(int type, const LineSettings& settings, const QByteArray& source)
+QByteArray reference(OperationType type, const LineSettings& settings, const QByteArray& source)
 {
     QByteArray result;
     for (const std::string& line : linotvor::testing::linesOf(source.toStdString())) {

@@ -10,7 +10,7 @@ using namespace linotvor;
 namespace {
 
 // Both forms of an operation on one line: the plain TransformLine and the run's LineTransformer.
-void expectBoth(int type, const std::string& line, const LineSettings& settings, const std::optional<std::string>& written,
+void expectBoth(OperationType type, const std::string& line, const LineSettings& settings, const std::optional<std::string>& written,
                 std::int64_t increment, const std::string& name)
 {
     const LineResult plain = TransformLine(type, line, settings);
@@ -54,7 +54,7 @@ TEST(TransformLine, EachOperationOnItsEdgeCases)
     const std::optional<std::string> nothing;
     struct Row {
         const char* name;
-        int type;
+        OperationType type;
         std::string line;
         LineSettings settings;
         std::optional<std::string> written;
@@ -99,7 +99,7 @@ TEST(TransformLine, EachOperationOnItsEdgeCases)
         {"cut to the end with a fraction", opCutToEnd, "abxabx", search("x", {}, 1.5f), "ab", 1},
         {"the window ends the search", opDeleteContaining, "abcdef/", search("/", {}, 2, 5), "abcdef/", 0},
         {"no entries leave the line empty", opReplace, "", search("/"), "", 0},
-        {"an unknown type writes nothing", 7, "abc", search("b"), nothing, 0},
+        {"an unknown type writes nothing", static_cast<OperationType>(7), "abc", search("b"), nothing, 0},
         {"cut to zero", opAppend, "abc", append("XY", true, "0"), "", 1},
         {"a lenient cut length", opAppend, "abc", append("XY", true, " 2 x"), "ab", 1},
         {"a cut length that rounds to even", opAppend, "abcdef", append("", true, "2.5"), "ab", 1},
@@ -113,37 +113,37 @@ TEST(TransformLine, IgnoringCaseFindsEitherCase)
 {
     LineSettings cyrillic = search("\xC0\xE1", {"*"}); // "Аб"
     cyrillic.ignoreCase = true;
-    expectBoth(0, "x\xE0\xC1y\xC0\xE1", cyrillic, "x*y\xC0\xE1", 1, "Cyrillic");
+    expectBoth(opReplace, "x\xE0\xC1y\xC0\xE1", cyrillic, "x*y\xC0\xE1", 1, "Cyrillic");
     LineSettings latin = search("aB");
     latin.ignoreCase = true;
-    expectBoth(1, "xxAbxx", latin, std::nullopt, 1, "Latin");
-    expectBoth(4, "key=VALUE", [] {
+    expectBoth(opDeleteContaining, "xxAbxx", latin, std::nullopt, 1, "Latin");
+    expectBoth(opCutToEnd, "key=VALUE", [] {
         LineSettings s = search("=value");
         s.ignoreCase = true;
         return s;
     }(), "key", 1, "cut to the end");
     LineSettings yo = search("\xB8"); // ё
     yo.ignoreCase = true;
-    expectBoth(1, "\xA8", yo, std::nullopt, 1, "Ё");
+    expectBoth(opDeleteContaining, "\xA8", yo, std::nullopt, 1, "Ё");
     yo.ignoreCase = false;
-    expectBoth(1, "\xA8", yo, "\xA8", 0, "Ё exact");
+    expectBoth(opDeleteContaining, "\xA8", yo, "\xA8", 0, "Ё exact");
 }
 
 TEST(TransformLine, AFailingPrimitivePassesItsFailureOn)
 {
     std::string out;
     const LineSettings negativeCut = append("XY", true, "-1");
-    EXPECT_THROW(TransformLine(3, "abc", negativeCut), Failure);
-    EXPECT_THROW(LineTransformer(3, negativeCut).apply("abc", out), Failure);
+    EXPECT_THROW(TransformLine(opAppend, "abc", negativeCut), Failure);
+    EXPECT_THROW(LineTransformer(opAppend, negativeCut).apply("abc", out), Failure);
     const LineSettings beforeTheFirstColumn = search("/", {"("}, 0);
-    EXPECT_THROW(TransformLine(0, "a/b", beforeTheFirstColumn), Failure);
-    EXPECT_THROW(LineTransformer(0, beforeTheFirstColumn).apply("a/b", out), Failure);
+    EXPECT_THROW(TransformLine(opReplace, "a/b", beforeTheFirstColumn), Failure);
+    EXPECT_THROW(LineTransformer(opReplace, beforeTheFirstColumn).apply("a/b", out), Failure);
     const LineSettings hugeWindow = search("/", {}, 1, 3e9f);
-    EXPECT_THROW(TransformLine(1, "a/b", hugeWindow), Failure);
-    EXPECT_THROW(LineTransformer(1, hugeWindow).apply("a/b", out), Failure);
+    EXPECT_THROW(TransformLine(opDeleteContaining, "a/b", hugeWindow), Failure);
+    EXPECT_THROW(LineTransformer(opDeleteContaining, hugeWindow).apply("a/b", out), Failure);
     // No search is made, so the same settings fail nothing.
-    EXPECT_NO_THROW(LineTransformer(0, search("/", {}, 0)).apply("a/b", out));
-    EXPECT_NO_THROW(LineTransformer(2, beforeTheFirstColumn).apply("a/b", out));
+    EXPECT_NO_THROW(LineTransformer(opReplace, search("/", {}, 0)).apply("a/b", out));
+    EXPECT_NO_THROW(LineTransformer(opDeleteEmpty, beforeTheFirstColumn).apply("a/b", out));
 }
 
 // The transformer against the plain operation over many generated lines and settings, one
@@ -164,7 +164,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
     int compared = 0;
     for (int setting = 0; setting < 10000; ++setting) {
         LineSettings settings;
-        const int type = pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)];
+        const auto type = static_cast<OperationType>(pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)]);
         settings.searchText = pick(8) == 0 ? "" : text(3);
         // Often entries without a character of S, as long as S or not: the one-pass forms.
         const int entryKind = pick(3);

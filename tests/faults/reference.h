@@ -33,7 +33,7 @@ struct Expected {
 };
 
 // What a run over the first `limit` lines of the file writes and counts.
-inline Expected expectedRun(const std::string& path, int operation, const linotvor::LineSettings& settings,
+inline Expected expectedRun(const std::string& path, linotvor::OperationType operation, const linotvor::LineSettings& settings,
                             std::int64_t limit = INT64_MAX)
 {
     Expected e;

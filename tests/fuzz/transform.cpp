@@ -58,7 +58,7 @@ LineSettings settingsFrom(fuzz::Input& in)
     return s;
 }
 
-std::optional<LineResult> plain(int op, std::string_view line, const LineSettings& s)
+std::optional<LineResult> plain(OperationType op, std::string_view line, const LineSettings& s)
 {
     try {
         return TransformLine(op, line, s);
@@ -67,7 +67,7 @@ std::optional<LineResult> plain(int op, std::string_view line, const LineSetting
     }
 }
 
-std::optional<LineResult> prepared(int op, std::string_view line, const LineSettings& s)
+std::optional<LineResult> prepared(OperationType op, std::string_view line, const LineSettings& s)
 {
     try {
         const LineTransformer transformer(op, s);
@@ -83,7 +83,7 @@ std::optional<LineResult> prepared(int op, std::string_view line, const LineSett
 }
 
 // The run's way: the written text in two pieces, either of them possibly the line itself.
-std::optional<LineResult> pieces(int op, std::string_view line, const LineSettings& s)
+std::optional<LineResult> pieces(OperationType op, std::string_view line, const LineSettings& s)
 {
     try {
         const LineTransformer transformer(op, s);
@@ -174,7 +174,7 @@ void checkProperties(int op, std::string_view line, const LineSettings& s, const
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    const int op = in.byte() % 5;
+    const auto op = static_cast<OperationType>(in.byte() % 5);
     const LineSettings settings = settingsFrom(in);
     const std::string_view line = in.rest();
 
