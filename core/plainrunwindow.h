@@ -30,7 +30,7 @@ public:
     void setControlEnabled(Control, bool) override {}
     void focusStop() override {}
     void setScrollMaximum(int) override {}
-    void View(int) override {}
+    void View(PreviewFile) override {}
     void ShowPage() override {}
     void ShowMessage(std::string_view, MessageIcon, std::string_view) override {}
     void logFailure(std::string_view) override {}

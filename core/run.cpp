@@ -154,7 +154,7 @@ private:
         CloseAllFiles();
         finished_ = resultFile_->finish();
         window_.setScrollMaximum(static_cast<int>(std::min(window_.outNumLine(), kScrollMaximumLimit)));
-        window_.View(2);
+        window_.View(PreviewFile::Result);
         window_.ShowPage();
         Enab(window_, true, {Control::Timer1, Control::frmAll});
         Vis(window_, true, {Control::cmdOpen, Control::cmdStart, Control::cmdTxtView, Control::vsOutFileReadPos});

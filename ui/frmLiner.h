@@ -34,6 +34,7 @@ class QTimer;
 
 namespace linotvor {
 
+enum class PreviewFile;   // core/runwindow.h
 class BannerClock;
 class Platform;
 class RunWindow;
@@ -65,7 +66,7 @@ public:
     float LenLine = 0;
     FileOpenDialog cldFileName;
 
-    void View(int F);
+    void View(PreviewFile F);
     std::int64_t NumLines();
     // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
     void openFile(const QString& path);
@@ -104,6 +105,8 @@ private:
     class FileDropFilter;
     class RunAdapter;
     static constexpr int kReportedCheckRole = Qt::UserRole + 1;   // lstInIni's last reported check state
+    // lstInIni's rows: the search window's first column and width, and ignoring case.
+    enum SearchOptionRow : int { rowFirstSim = 0, rowLenLine = 1, rowIgnoreCase = 2 };
 
     void openSource(const std::function<std::optional<QString>()>& choose);
     void installFileDrop();

@@ -35,7 +35,7 @@ public:
     }
     void setControlVisible(linotvor::Control c, bool v) override { visible[c] = v; }
     void setControlEnabled(linotvor::Control c, bool e) override { enabled[c] = e; }
-    void View(int file) override { views.push_back(file); }
+    void View(linotvor::PreviewFile file) override { views.push_back(static_cast<int>(file)); }
     void ShowPage() override { ++pages; }
     void ShowMessage(std::string_view utf8, linotvor::MessageIcon icon, std::string_view title) override
     {
