@@ -35,7 +35,7 @@ public:
     {
     }
 
-    // Measures and opens the source and the result, runs the line loop, then the end steps.
+    // Measures and opens the source and the result, runs the line loop, then finishes the run.
     void run(const std::string& result)
     {
         size_ = ostatok_ = FileSize(source_);
@@ -59,7 +59,7 @@ public:
             }
             window_.setOutNumLine(static_cast<double>(OutNumLine_));
         }
-        endSteps();
+        finishRun();
     }
 
     // For the failure exit: the last line's captions as far as they can be shown.
@@ -149,7 +149,8 @@ private:
         unpublished_ = false;
     }
 
-    void endSteps()
+    // Closes the files, keeps the result, shows it in the preview and gives the controls back.
+    void finishRun()
     {
         CloseAllFiles();
         finished_ = resultFile_->finish();

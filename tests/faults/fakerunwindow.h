@@ -55,7 +55,7 @@ public:
         auto it = captions.find(linotvor::RunLabel::lblOst);
         return it == captions.end() ? std::string() : it->second;
     }
-    // True once the end steps have run: the preview points at the result.
+    // True once the run has finished: the preview points at the result.
     bool ended() const { return !views.empty(); }
 };
 
