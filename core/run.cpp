@@ -93,7 +93,7 @@ private:
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
-            const LineTransformer::Piece piece = transformer.transform(line_, work);
+            const LineResult piece = transformer.transform(line_, work);
             if (piece.stopped)
                 return false;
             if (piece.write)

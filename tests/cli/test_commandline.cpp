@@ -38,10 +38,11 @@ QByteArray cp1251(const QString& text)
 QByteArray reference(OperationType type, const LineSettings& settings, const QByteArray& source)
 {
     QByteArray result;
+    std::string work;
     for (const std::string& line : linotvor::testing::linesOf(source.toStdString())) {
-        const LineResult transformed = TransformLine(type, line, settings);
+        const LineResult transformed = TransformLine(type, line, settings, work);
         if (transformed.write)
-            result += QByteArray::fromStdString(transformed.text) + "\r\n";
+            result += QByteArray(transformed.text.data(), static_cast<qsizetype>(transformed.text.size())) + "\r\n";
     }
     return result;
 }

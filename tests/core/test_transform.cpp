@@ -13,7 +13,8 @@ namespace {
 void expectBoth(OperationType type, const std::string& line, const LineSettings& settings, const std::optional<std::string>& written,
                 std::int64_t increment, const std::string& name)
 {
-    const LineResult plain = TransformLine(type, line, settings);
+    std::string work = "left over from an earlier line";
+    const LineResult plain = TransformLine(type, line, settings, work);
     EXPECT_EQ(plain.write, written.has_value()) << name;
     if (written) {
         EXPECT_EQ(plain.text, *written) << name;
@@ -21,7 +22,7 @@ void expectBoth(OperationType type, const std::string& line, const LineSettings&
     EXPECT_EQ(plain.increment, increment) << name;
 
     std::string out = "left over from an earlier line";
-    const LineTransformer::Outcome fast = LineTransformer(type, settings).apply(line, out);
+    const LineResult fast = LineTransformer(type, settings).apply(line, out);
     EXPECT_EQ(fast.write, written.has_value()) << name << " (transformer)";
     if (written) {
         EXPECT_EQ(out, *written) << name << " (transformer)";
@@ -132,14 +133,15 @@ TEST(TransformLine, IgnoringCaseFindsEitherCase)
 TEST(TransformLine, AFailingPrimitivePassesItsFailureOn)
 {
     std::string out;
+    std::string work;
     const LineSettings negativeCut = append("XY", true, "-1");
-    EXPECT_THROW(TransformLine(opAppend, "abc", negativeCut), Failure);
+    EXPECT_THROW(TransformLine(opAppend, "abc", negativeCut, work), Failure);
     EXPECT_THROW(LineTransformer(opAppend, negativeCut).apply("abc", out), Failure);
     const LineSettings beforeTheFirstColumn = search("/", {"("}, 0);
-    EXPECT_THROW(TransformLine(opReplace, "a/b", beforeTheFirstColumn), Failure);
+    EXPECT_THROW(TransformLine(opReplace, "a/b", beforeTheFirstColumn, work), Failure);
     EXPECT_THROW(LineTransformer(opReplace, beforeTheFirstColumn).apply("a/b", out), Failure);
     const LineSettings hugeWindow = search("/", {}, 1, 3e9f);
-    EXPECT_THROW(TransformLine(opDeleteContaining, "a/b", hugeWindow), Failure);
+    EXPECT_THROW(TransformLine(opDeleteContaining, "a/b", hugeWindow, work), Failure);
     EXPECT_THROW(LineTransformer(opDeleteContaining, hugeWindow).apply("a/b", out), Failure);
     // No search is made, so the same settings fail nothing.
     EXPECT_NO_THROW(LineTransformer(opReplace, search("/", {}, 0)).apply("a/b", out));
@@ -187,6 +189,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
         settings.ignoreCase = pick(3) == 0;
         const LineTransformer transformer(type, settings);
         std::string out;
+        std::string work;
         for (int n = 0; n < 40; ++n) {
             // Now and then a line long enough for the replacement that keeps the rest as read.
             std::string line = text(24);
@@ -196,7 +199,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
             std::optional<LineResult> plain;
             bool plainFailed = false;
             try {
-                plain = TransformLine(type, line, settings);
+                plain = TransformLine(type, line, settings, work);
             } catch (const Failure&) {
                 plainFailed = true;
             }
@@ -207,7 +210,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
                 + "], entries " + entries + ", FirstSim " + std::to_string(settings.FirstSim) + ", LenLine "
                 + std::to_string(settings.LenLine) + (settings.ignoreCase ? ", ignoring case" : "");
             try {
-                const LineTransformer::Outcome fast = transformer.apply(line, out);
+                const LineResult fast = transformer.apply(line, out);
                 ASSERT_FALSE(plainFailed) << "only the transformer succeeded: " << where;
                 ASSERT_EQ(fast.write, plain->write) << where;
                 ASSERT_EQ(fast.increment, plain->increment) << where;

@@ -37,10 +37,13 @@ inline Expected expectedRun(const std::string& path, linotvor::OperationType ope
                             std::int64_t limit = INT64_MAX)
 {
     Expected e;
+    std::string work;
     forEachLine(path, [&](const std::string& l) {
-        const linotvor::LineResult r = linotvor::TransformLine(operation, l, settings);
-        if (r.write)
-            e.written += r.text + "\r\n";
+        const linotvor::LineResult r = linotvor::TransformLine(operation, l, settings, work);
+        if (r.write) {
+            e.written += r.text;
+            e.written += "\r\n";
+        }
         e.count += r.increment;
         e.sourceChars += static_cast<std::int64_t>(l.size());
     }, limit);
