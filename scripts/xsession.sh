@@ -7,6 +7,7 @@
 #   fail MESSAGE                   says "NAME: MESSAGE" and ends with status 1
 #   within SECONDS COMMAND...      until COMMAND succeeds; false when the time is up
 # On a failing exit, xsession_failed runs first when the script defines it.
+# The bounds are a minute: a loaded machine was seen to take over 20 s to start openbox.
 
 xsession_name=xsession
 work=
@@ -44,7 +45,7 @@ xsession_prepare() {
 xsession_start() {
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   pids+=($!)
-  within 20 test -s "$work/display" || fail "Xvfb did not start"
+  within 60 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=:$(head -n 1 "$work/display")
   unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
   export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime
@@ -52,6 +53,6 @@ xsession_start() {
   if [[ ${2:-} == wm ]]; then
     openbox --sm-disable >/dev/null 2>&1 &
     pids+=($!)
-    within 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    within 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
   fi
 }

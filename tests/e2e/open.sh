@@ -15,6 +15,6 @@ cd "$work/папка"
 "$program" -style Fusion письмо.txt >"$work/program.log" 2>&1 &   # relative, after an option of Qt's own
 pids+=($!)
 caption="^Линотвор: извращаем из $work/папка/письмо.txt в $work/папка/письмо.ltv\$"
-timeout 20 xdotool search --sync --onlyvisible --name "$caption" >/dev/null ||
+timeout 60 xdotool search --sync --onlyvisible --name "$caption" >/dev/null ||
   fail "no window captioned for the file; windows: $(xdotool search --name 'Линотвор' getwindowname %@ 2>/dev/null)"
 echo "open: passed"

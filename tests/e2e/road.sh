@@ -50,7 +50,7 @@ launch() {
   "$program" >>"$work/program.log" 2>&1 &
   app=$!
   pids+=("$app")
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор$' | head -n 1) ||
+  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор$' | head -n 1) ||
     fail "no main window"
   xdotool windowactivate --sync "$window"
   local geometry
@@ -76,10 +76,31 @@ white() {
 }
 # Whether the region x y width height of the client area now looks other than the picture $5.
 changed() { shot "$work/look" "$1" "$2" "$3" "$4" && ! cmp -s "$work/look" "$5"; }
+# The program's windows on screen besides the main one: popups, tooltips, dialogs.
+others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" || true; }
+# Whether a popup of the program (a menu, a drop-down list) is on screen: a window of its own,
+# which neither a tooltip nor a late repaint can pass for.
+popup_open() {
+  local id type
+  for id in $(others); do
+    type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue   # gone meanwhile
+    [[ $type == *TOOLTIP* ]] || return 0
+  done
+  return 1
+}
+main_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+# The main window has the keyboard and nothing of the program lies over it, not even a tooltip,
+# which would take a click meant for the control beneath it.
+ready() {
+  away
+  within 60 main_active || fail "the main window does not have the keyboard"
+  within 60 sh -c "! xdotool search --onlyvisible --pid $app 2>/dev/null | grep -vqx $window" ||
+    fail "a window of the program stays over the main window: $(others)"
+}
 # Ends the program with Esc on its window.
 end_with_esc() {
   xdotool windowactivate --sync "$window" key Escape
-  within 20 not running || fail "Esc did not end the program"
+  within 60 not running || fail "Esc did not end the program"
   wait "$app" 2>/dev/null || fail "the program ended with a failure"
 }
 
@@ -88,7 +109,7 @@ open_source() {
   shot "$work/bare" 9 27 163 21   # where the operation list shows once a file is open
   click 23 209   # the open button
   local dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
+  dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Файл для чтения$' | head -n 1) || fail "no file dialog"
   xdotool windowactivate --sync "$dialog"
   if [[ -n $shots && ! -e $shots/file-dialog.png ]]; then
     sleep 0.5
@@ -96,51 +117,42 @@ open_source() {
   fi
   xdotool type --delay 15 "$source"
   xdotool key Return
-  within 20 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
-  within 20 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
-  within 20 changed 9 27 163 21 "$work/bare" || fail "the settings did not show"
+  within 60 sh -c "! xdotool search --onlyvisible --name '^Файл для чтения\$' >/dev/null 2>&1" || fail "the file dialog stayed"
+  within 60 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "the main window did not come back"
+  within 60 changed 9 27 163 21 "$work/bare" || fail "the settings did not show"
   sleep 0.3
 }
 
 # Chooses operation $1 in its drop-down list: opened by a click, walked with the keys, taken with
-# Enter, so that no other operation is chosen on the way.
+# Enter, so that no other operation is chosen on the way. One click and one walk: a click or a key
+# sent again could land on the list, or on the closed field, and choose another operation.
 choose() {
-  away
-  # Open, the list lies over the field and reaches below it, or above it when the last entry is
-  # the chosen one; hovering changes only the field itself.
-  shot "$work/below" 20 52 130 15
-  shot "$work/above" 20 5 130 15
-  list_open() { changed 20 52 130 15 "$work/below" || changed 20 5 130 15 "$work/above"; }
-  # A busy machine may take a moment to open it: click again until it opens.
-  local tries
-  for ((tries = 0; tries < 5; tries++)); do
-    click 90 37
-    within 2 list_open && break
-  done
-  list_open || fail "the operation list did not open"
-  sleep 0.2
-  # A busy machine may show the list before it takes keys: the same keys again do the same.
-  for ((tries = 0; tries < 5; tries++)); do
-    xdotool key Home
-    for ((i = 0; i < $1; i++)); do xdotool key Down; done
-    xdotool key Return
-    within 2 not list_open && break
-  done
-  list_open && fail "the operation list stayed open"
+  ready
+  click 90 37
+  within 60 popup_open || fail "the operation list did not open"
+  xdotool key Home
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  within 60 not popup_open || fail "the operation list stayed open"
   away
 }
 
 # --- Panels: every one after every other, against the same panel chosen first. ---------------
 settings() { shot "$1" 0 0 697 163; }
-# The settings once they hold still: two looks in a row that agree.
+# The settings once they hold still for a whole refresh: a refresh late on a busy machine shows
+# its panel before the look is taken.
 settled_settings() {
   settings "$1"
-  local i
-  for ((i = 0; i < 30; i++)); do
+  local i unchanged=0
+  for ((i = 0; i < 100; i++)); do
     sleep 0.2
     settings "$1.again"
-    cmp -s "$1" "$1.again" && return 0
-    mv "$1.again" "$1"
+    if cmp -s "$1" "$1.again"; then
+      ((++unchanged < 7)) || return 0
+    else
+      unchanged=0
+      mv "$1.again" "$1"
+    fi
   done
   fail "the settings never held still"
 }
@@ -158,7 +170,7 @@ for type in 0 1 0 2 0 3 0 4 1 2 1 3 1 4 2 3 2 4 3 4; do
   choose "$type"
   tick
   settings "$work/now"
-  if ! within 3 sh -c "import -window root -crop '697x163+$X+$((Y + menu))' -depth 8 rgb:'$work/now' 2>/dev/null && cmp -s '$work/now' '$work/first$type'"; then
+  if ! within 30 sh -c "import -window root -crop '697x163+$X+$((Y + menu))' -depth 8 rgb:'$work/now' 2>/dev/null && cmp -s '$work/now' '$work/first$type'"; then
     for picture in first$type now; do
       convert -size 697x163 -depth 8 "rgb:$work/$picture" "${TMPDIR:-/tmp}/linotvor-road-$picture.png" 2>/dev/null || true
     done
@@ -171,26 +183,20 @@ for type in 0 1 0 2 0 3 0 4 1 2 1 3 1 4 2 3 2 4 3 4; do
 done
 
 # --- Popups: Esc closes the one that is open, and nothing else. -------------------------------
-# $1 names it, $2 is the region of the client area it covers once open; the rest opens it.
+# $1 names it, $2 is a region of the client area it covers, which looks as before once it has
+# closed; the rest opens it.
 esc_closes() {
   local name=$1 region=$2; shift 2
-  away
-  sleep 0.3   # a tooltip goes with the pointer
+  ready
   shot "$work/before" $region
   "$@"
-  within 5 changed $region "$work/before" || fail "$name did not open"
+  within 60 popup_open || fail "$name did not open"
   away
-  sleep 0.2
-  local tries
-  for ((tries = 0; tries < 3; tries++)); do   # a busy machine may show a popup before it takes keys
-    xdotool key Escape
-    within 2 not changed $region "$work/before" && break
-    running || break
-  done
-  running || fail "Esc on $name ended the program"
-  not changed $region "$work/before" || fail "Esc left $name open"
+  xdotool key Escape
+  within 60 not popup_open || fail "Esc left $name open"
   sleep 0.2
   running || fail "Esc on $name ended the program"
+  within 60 not changed $region "$work/before" || fail "$name left its picture on the window"
 }
 help_menu() { xdotool mousemove $((X + 25)) $((Y + menu / 2)) sleep 0.1 click 1; }
 choose 0
@@ -220,11 +226,11 @@ tap_start_and_rename() {
   cp "$work/original" "$source"
   click "$x" "$y"
   tap 110 210
-  within 10 same "$result" "$expected" || fail "a tap on Start after $name: no run, or not the expected result"
+  within 60 same "$result" "$expected" || fail "a tap on Start after $name: no run, or not the expected result"
   tick   # the refresh shows Rename
   click "$x" "$y"
   tap 83 126
-  within 10 sh -c "cmp -s '$source' '$expected' && ! test -e '$result'" ||
+  within 60 sh -c "cmp -s '$source' '$expected' && ! test -e '$result'" ||
     fail "a tap on Rename after $name did not replace the source"
 }
 # The text to append, and the cut length typed over its whole text, which a click selects.
@@ -249,10 +255,11 @@ tap_start_and_rename "the search box" 305 55 "$work/replaced"
 tap_start_and_rename "the replacement box" 573 61 "$work/replaced"
 
 # --- About: in front of the main window, whatever is clicked there. ---------------------------
+ready
 help_menu
-sleep 0.3
+within 60 popup_open || fail "the menu «Помощь» did not open"
 xdotool key Down Down Return
-about=$(timeout 20 xdotool search --sync --onlyvisible --name '^О программе "Линотвор"$' | head -n 1) || fail "no About window"
+about=$(timeout 60 xdotool search --sync --onlyvisible --name '^О программе "Линотвор"$' | head -n 1) || fail "no About window"
 click 600 300                                       # the main window's client area
 xdotool mousemove $((X + 300)) $((Y - 8)) sleep 0.1 click 1 sleep 0.3   # its title bar
 on_top() {
@@ -262,12 +269,12 @@ on_top() {
   about_at=$(grep -nix "$(printf '0x%x' "$about")" <<<"$stacking" | cut -d: -f1)
   [[ -n $main_at && -n $about_at ]] && ((about_at > main_at))
 }
-within 5 on_top || fail "the About window is behind the main window"
+within 30 on_top || fail "the About window is behind the main window"
 about_geometry=$(xwininfo -id "$about")
 ax=$(awk '/Absolute upper-left X/ {print $4}' <<<"$about_geometry")
 ay=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$about_geometry")
 xdotool mousemove $((ax + 423)) $((ay + 153)) sleep 0.1 click 1   # its Ok
-within 10 sh -c "! xdotool search --onlyvisible --name '^О программе' >/dev/null 2>&1" || fail "Ok did not close About"
+within 60 sh -c "! xdotool search --onlyvisible --name '^О программе' >/dev/null 2>&1" || fail "Ok did not close About"
 
 # --- Esc on the window ends the program. ------------------------------------------------------
 end_with_esc

@@ -1,6 +1,8 @@
 // Stop at a random moment of a run over a 2 GB file, again and again: the result always holds
 // exactly the lines handled before the stop, byte for byte, as the line operation gives them for
-// the same first lines of the source.
+// the same first lines of the source. The moment is a number of lines handled, not of yields:
+// how many yields a whole run takes depends on the machine's speed, and a stop drawn past the
+// last of them would find the run already at the end of the file.
 #include "bigfiles.h"
 #include "core/filesystem.h"
 #include "core/numbers.h"
@@ -8,6 +10,8 @@
 #include "fakerunwindow.h"
 #include "reference.h"
 #include "scratch.h"
+#include "seed.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -57,7 +61,9 @@ protected:
         dir_ = new faults::ScratchFolder;
         std::mt19937 random(12345);
         const std::string b = block(random);
-        faults::writeRepeated(source(), b, kSourceBytes / static_cast<std::int64_t>(b.size()));
+        const std::int64_t times = kSourceBytes / static_cast<std::int64_t>(b.size());
+        faults::writeRepeated(source(), b, times);
+        lines_ = times * std::count(b.begin(), b.end(), '\r');   // every line ends at a CR
     }
     static void TearDownTestSuite()
     {
@@ -66,9 +72,11 @@ protected:
     }
     static std::string source() { return dir_->path("big.txt"); }
     static faults::ScratchFolder* dir_;
+    static std::int64_t lines_;   // of the source
 };
 
 faults::ScratchFolder* StopUnderLoad::dir_ = nullptr;
+std::int64_t StopUnderLoad::lines_ = 0;
 
 TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
 {
@@ -79,15 +87,18 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         {opCutToEnd, make("\n", {}, "", false), RunPacing::everyLine()},
         {opDeleteEmpty, make("", {}, "", false), RunPacing::everyLine()},
     };
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = faults::testSeed();
     std::mt19937 random(seed);
     const std::int64_t size = FileSize(source());
     for (const Pass& pass : passes) {
-        // Interactive pacing yields every few milliseconds; the other yields at every line.
+        // The stop comes in the first yield after the drawn line. Interactive pacing yields every
+        // few milliseconds: the line lies in the first quarter of the file, the rest takes many.
+        // The other pacing yields at every line: the line lies among the first ones.
         const bool everyLine = pass.pacing.linesPerClockCheck == 1;
-        const long stopAt = std::uniform_int_distribution<long>(1, everyLine ? 200000 : 60)(random);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", operation " + std::to_string(pass.operation)
-                     + ", stop in yield " + std::to_string(stopAt));
+        const std::int64_t last = everyLine ? 200000 : lines_ / 4;
+        const std::int64_t stopAfter = std::uniform_int_distribution<std::int64_t>(0, last)(random);
+        SCOPED_TRACE(faults::seedTrace(seed) + ", operation " + std::to_string(pass.operation)
+                     + ", stop after line " + std::to_string(stopAfter));
 
         faults::FakeRunWindow window;
         window.source = source();
@@ -95,9 +106,15 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         window.type = pass.operation;
         window.settings = pass.settings;
         TransformationRun run(window, pass.pacing);
+        long stoppedInYield = 0;
+        std::int64_t handledAtStop = 0;
         window.onYield = [&](long n) {
-            if (n == stopAt)
+            // The run shows the number of lines handled so far before each yield.
+            if (stoppedInYield == 0 && window.OutNumLine >= static_cast<double>(stopAfter)) {
+                stoppedInYield = n;
+                handledAtStop = static_cast<std::int64_t>(window.OutNumLine);
                 run.cmdStop_Click();
+            }
         };
         run.cmdStart_Click();
 
@@ -111,7 +128,14 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(expected.count) + " раз");
         const double left = static_cast<double>(size - expected.sourceChars);
         const std::string percentage = NumberToText(std::trunc(100 - 100 * (left / size))) + "%";
-        EXPECT_EQ(window.percentage(), handled == 0 ? "0%" : percentage);
+        if (stoppedInYield != 0) {
+            SCOPED_TRACE("stopped in yield " + std::to_string(stoppedInYield));
+            EXPECT_EQ(handled, handledAtStop) << "the line read before the stop is dropped, and no more follow";
+            EXPECT_EQ(window.percentage(), handled == 0 ? "0%" : percentage);
+        } else { // no yield came after the drawn line: the whole file is done
+            EXPECT_EQ(handled, lines_);
+            EXPECT_EQ(window.percentage(), "100%");
+        }
     }
 }
 
