@@ -18,7 +18,7 @@ enum class LineEnds { CrLf };
 inline const QByteArray kStandardStreams = QByteArrayLiteral("-");
 
 struct RunRequest {
-    int operationType = opNone;
+    OperationType operationType = opNone;
     LineSettings settings;            // texts in the chosen code page
     CodePage codePage = CodePage::Windows1251;
     LineEnds lineEnds = LineEnds::CrLf;

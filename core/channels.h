@@ -45,7 +45,7 @@ void closeAllFilesQuietly() noexcept;
 
 inline std::string_view readLineView(int channel)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, false);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
@@ -60,13 +60,13 @@ inline std::string_view readLineView(int channel)
 
 inline bool AtEndOfFile(int channel)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, false);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
     return c.pos < c.end ? false : channeldetail::atEndSlowly(c);
 }
 
 inline void WriteLine(int channel, std::string_view text)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, true);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
     if (text.size() + 2 > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text);
     char* const out = c.buffer.get() + c.end;
@@ -78,7 +78,7 @@ inline void WriteLine(int channel, std::string_view text)
 
 inline void WriteLine(int channel, std::string_view text, std::string_view more)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, true);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
     if (text.size() + more.size() + 2 > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text, more);
     char* out = c.buffer.get() + c.end;
