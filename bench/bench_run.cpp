@@ -62,7 +62,7 @@ struct CoreRun {
     double longestGapMs; // between two yields, from the start to the end of the run
 };
 
-CoreRun runCore(const std::string& source, const std::string& result, int type, const LineSettings& settings)
+CoreRun runCore(const std::string& source, const std::string& result, OperationType type, const LineSettings& settings)
 {
     TimingWindow window;
     window.source = source;
@@ -127,7 +127,7 @@ struct Peer {
 };
 
 struct Operation {
-    int type;
+    OperationType type;
     std::string variant; // printed after op=N when one operation is measured several ways
     LineSettings settings;
     bool emptyLines;     // on the data file with empty lines

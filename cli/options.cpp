@@ -183,7 +183,7 @@ Needs needsOf(int type)
     }
 }
 
-std::optional<Usage> checkAgainstOperation(int type, const Given& given)
+std::optional<Usage> checkAgainstOperation(OperationType type, const Given& given)
 {
     const Needs needs = needsOf(type);
     const QString operation = QString::fromLatin1(kOperationNames[static_cast<std::size_t>(type)]);
@@ -251,7 +251,7 @@ std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
     const auto* name = std::find(kOperationNames.begin(), kOperationNames.end(), given.operation->toStdString());
     if (name == kOperationNames.end())
         return Usage{QStringLiteral("неизвестная операция %1").arg(*given.operation)};
-    request.operationType = static_cast<int>(name - kOperationNames.begin());
+    request.operationType = static_cast<OperationType>(name - kOperationNames.begin());
     if (const std::optional<Usage> wrong = checkAgainstOperation(request.operationType, given))
         return wrong;
     if (const std::optional<Usage> wrong = checkFiles(given))

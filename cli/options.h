@@ -14,7 +14,7 @@ namespace linotvor::cli {
 inline const QByteArray kStandardStreams = QByteArrayLiteral("-");
 
 struct RunRequest {
-    int operationType = opNone;
+    OperationType operationType = opNone;
     LineSettings settings;            // texts in the chosen code page, and its convention
     CodePage codePage = CodePage::Windows1251;
     LineEnds lineEnds = LineEnds::CrLf;

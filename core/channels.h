@@ -53,7 +53,7 @@ void closeAllFilesQuietly() noexcept;
 
 inline std::string_view readLineView(int channel)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, false);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
@@ -68,13 +68,13 @@ inline std::string_view readLineView(int channel)
 
 inline bool AtEndOfFile(int channel)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, false);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
     return c.pos < c.end ? false : channeldetail::atEndSlowly(c);
 }
 
 inline void WriteLine(int channel, std::string_view text)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, true);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
     if (text.size() + 2 > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text);
     char* const out = c.buffer.get() + c.end;
@@ -86,7 +86,7 @@ inline void WriteLine(int channel, std::string_view text)
 
 inline void WriteLine(int channel, std::string_view text, std::string_view more)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, true);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
     if (text.size() + more.size() + 2 > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text, more);
     char* out = c.buffer.get() + c.end;
@@ -100,7 +100,7 @@ inline void WriteLine(int channel, std::string_view text, std::string_view more)
 
 inline std::string_view readLfLineView(int channel, std::string_view& end)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, false);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
@@ -120,7 +120,7 @@ inline std::string_view readLineViewIn(int channel, LineEnds lineEnds)
 
 inline void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end)
 {
-    channeldetail::Channel& c = channeldetail::open(channel, true);
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
     if (text.size() + more.size() + end.size() > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text, more, end);
     char* out = c.buffer.get() + c.end;

@@ -88,8 +88,9 @@ inline void copyBytes(char* to, std::string_view from)
         std::memcpy(to, from.data(), from.size());
 }
 
+// The channel, once checked that it is open for reading or for writing as asked; fails otherwise.
 // Checked on every line, so kept to a few comparisons on the way through.
-inline Channel& open(int channel, bool writing)
+inline Channel& checkedChannel(int channel, bool writing)
 {
     if (channel == 1 || channel == 2) {
         Channel& c = table[static_cast<std::size_t>(channel)];

@@ -63,7 +63,7 @@ void copyText(char* to, std::string_view from)
 
 } // namespace
 
-LineTransformer::LineTransformer(int operationType, const LineSettings& settings)
+LineTransformer::LineTransformer(OperationType operationType, const LineSettings& settings)
     : operationType_(operationType), settings_(settings)
 {
     const std::string_view S = settings_.searchText;
@@ -166,16 +166,14 @@ std::size_t LineTransformer::afterLength(std::size_t q, std::size_t length) cons
     return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(length)));
 }
 
-LineTransformer::Piece LineTransformer::unprepared(std::string_view line, std::string& work) const
+LineResult LineTransformer::unprepared(std::string_view line, std::string& work) const
 {
-    LineResult result = TransformLine(operationType_, line, settings_);
-    work = std::move(result.text);
-    return {result.write, result.increment, work};
+    return TransformLine(operationType_, line, settings_, work);
 }
 
 // Every search in the line as changed so far; a search resumes where an occurrence could
 // begin after the last replacement.
-LineTransformer::Piece LineTransformer::replace(std::string_view line, std::string& work) const
+LineResult LineTransformer::replace(std::string_view line, std::string& work) const
 {
     // Splicing each entry into the line moves the rest of the line; keeping the rest where it is
     // costs some bookkeeping instead. With six entries, 8 of them in a line: splicing 109 ns a
@@ -187,7 +185,7 @@ LineTransformer::Piece LineTransformer::replace(std::string_view line, std::stri
     return spliceEach(line, work);
 }
 
-LineTransformer::Piece LineTransformer::spliceEach(std::string_view line, std::string& work) const
+LineResult LineTransformer::spliceEach(std::string_view line, std::string& work) const
 {
     if (settings_.replacements.empty()) // no entry takes an occurrence: the line is written empty
         return {true, 0, line.substr(0, 0)};
@@ -229,7 +227,7 @@ LineTransformer::Piece LineTransformer::spliceEach(std::string_view line, std::s
 // each replacement copies the line up to its occurrence, and a replacement inside what is built
 // moves only what was built after it. The cost follows the line and the entries' lengths, where
 // splicing every entry into the whole line moved the rest of the line for each of them.
-LineTransformer::Piece LineTransformer::replaceKeepingTheRest(std::string_view line, std::string& work) const
+LineResult LineTransformer::replaceKeepingTheRest(std::string_view line, std::string& work) const
 {
     if (settings_.replacements.empty())
         return {true, 0, line.substr(0, 0)};
@@ -297,7 +295,7 @@ LineTransformer::Piece LineTransformer::replaceKeepingTheRest(std::string_view l
 // replacement: the line keeps its length and its positions, so the places of S in the line as
 // read, found at once, take the entries. 25 ns a line of the benchmark's data, where the
 // general form takes 50.
-LineTransformer::Piece LineTransformer::replaceCharacters(std::string_view line, std::string& work) const
+LineResult LineTransformer::replaceCharacters(std::string_view line, std::string& work) const
 {
     const std::string_view entries = replacementCharacters_;
     if (entries.empty()) // no entry takes an occurrence: the line is written empty
@@ -323,14 +321,14 @@ LineTransformer::Piece LineTransformer::replaceCharacters(std::string_view line,
     return {true, static_cast<std::int64_t>(used), std::string_view(out, line.size())};
 }
 
-LineTransformer::Piece LineTransformer::nothing(std::string_view line, std::string&) const
+LineResult LineTransformer::nothing(std::string_view line, std::string&) const
 {
     return {false, 0, line.substr(0, 0)};
 }
 
-LineTransformer::Outcome LineTransformer::apply(std::string_view line, std::string& out) const
+LineResult LineTransformer::apply(std::string_view line, std::string& out) const
 {
-    const Piece piece = transform(line, out);
+    const LineResult piece = transform(line, out);
     if (!piece.write)
         out.clear();
     else if (piece.text.data() == out.data())
@@ -338,7 +336,7 @@ LineTransformer::Outcome LineTransformer::apply(std::string_view line, std::stri
     else
         out.assign(piece.text);
     out += piece.tail;
-    return {piece.write, piece.increment};
+    return {piece.write, piece.increment, out};
 }
 
 } // namespace linotvor

@@ -24,44 +24,33 @@ protected:
 
 class LineTransformer {
 public:
-    LineTransformer(int operationType, const LineSettings& settings);
+    LineTransformer(OperationType operationType, const LineSettings& settings);
 
-    struct Outcome {
-        bool write;
-        std::int64_t increment;
-    };
-    // Puts the text to write into `out` (its previous content is replaced).
-    Outcome apply(std::string_view line, std::string& out) const;
-
-    struct Piece {
-        bool write;
-        std::int64_t increment;
-        std::string_view text;   // the line itself (when unchanged or cut short), or in `work`
-        std::string_view tail = {}; // written right after text: the append text
-        bool stopped = false;       // the run is to stop inside the line: nothing to write
-    };
-    // As apply, without copying a line that is written unchanged, cut short or appended to.
-    Piece transform(std::string_view line, std::string& work) const;
+    // Puts the whole text to write into `out` (its previous content is replaced); no tail.
+    LineResult apply(std::string_view line, std::string& out) const;
+    // As apply, without copying a line that is written unchanged, cut short or appended to: the
+    // text is the line itself or in `work`, and the tail the append text.
+    LineResult transform(std::string_view line, std::string& work) const;
     // Where a long line gives way; none by default.
     void yieldInside(LineYield* yield) { yield_ = yield; }
 
 private:
-    using Step = Piece (LineTransformer::*)(std::string_view line, std::string& work) const;
+    using Step = LineResult (LineTransformer::*)(std::string_view line, std::string& work) const;
     enum class Search { Empty, OneCharacter, Exact, IgnoringCase };
     enum class Kind { DeleteContaining, DeleteEmpty, Append, CutToEnd, Other }; // all but Other inline
 
-    Piece unprepared(std::string_view line, std::string& work) const;
-    Piece replace(std::string_view line, std::string& work) const;
-    Piece spliceEach(std::string_view line, std::string& work) const;
-    Piece replaceKeepingTheRest(std::string_view line, std::string& work) const;
-    Piece replaceCharacters(std::string_view line, std::string& work) const;
-    Piece nothing(std::string_view line, std::string& work) const;
+    LineResult unprepared(std::string_view line, std::string& work) const;
+    LineResult replace(std::string_view line, std::string& work) const;
+    LineResult spliceEach(std::string_view line, std::string& work) const;
+    LineResult replaceKeepingTheRest(std::string_view line, std::string& work) const;
+    LineResult replaceCharacters(std::string_view line, std::string& work) const;
+    LineResult nothing(std::string_view line, std::string& work) const;
 
     // UTF-8 lines in which columns or the cut length do not fall on the same bytes as characters.
     enum class CharacterCheck { None, Window, Cut, Always, Plain }; // Plain: TransformLine on every line
     bool bytesServe(std::string_view line) const;
     void prepareCharacters();
-    Piece inCharacters(std::string_view line, std::string& work) const;
+    LineResult inCharacters(std::string_view line, std::string& work) const;
     std::size_t findInCharacters(std::string_view text) const;
 
     // Index of the first S in text's search window; npos if none.
@@ -75,7 +64,7 @@ private:
     std::size_t beforeLength(std::size_t q, std::size_t length) const;
     std::size_t afterLength(std::size_t q, std::size_t length) const;
 
-    int operationType_;
+    OperationType operationType_;
     LineSettings settings_;
     Step step_ = &LineTransformer::unprepared;
     Kind kind_ = Kind::Other;
@@ -130,7 +119,7 @@ inline bool LineTransformer::bytesServe(std::string_view line) const
     return false;
 }
 
-inline LineTransformer::Piece LineTransformer::transform(std::string_view line, std::string& work) const
+inline LineResult LineTransformer::transform(std::string_view line, std::string& work) const
 {
     if (characterCheck_ != CharacterCheck::None && !bytesServe(line)) [[unlikely]]
         return inCharacters(line, work);

@@ -43,7 +43,7 @@ void LineTransformer::prepareCharacters()
         characterCheck_ = CharacterCheck::Plain;
 }
 
-LineTransformer::Piece LineTransformer::inCharacters(std::string_view line, std::string& work) const
+LineResult LineTransformer::inCharacters(std::string_view line, std::string& work) const
 {
     constexpr Characters utf8 = Characters::Utf8;
     if (characterCheck_ == CharacterCheck::Plain)
@@ -84,8 +84,8 @@ LineTransformer::Piece LineTransformer::inCharacters(std::string_view line, std:
             break;
         const std::size_t q = findInCharacters(line);
         if (operationType_ == opDeleteContaining)
-            return q == npos ? Piece{true, 0, line, {}} : Piece{false, 1, {}, {}};
-        return q == npos ? Piece{true, 0, line, {}} : Piece{true, 1, line.substr(0, q), {}};
+            return q == npos ? LineResult{true, 0, line, {}} : LineResult{false, 1, {}, {}};
+        return q == npos ? LineResult{true, 0, line, {}} : LineResult{true, 1, line.substr(0, q), {}};
     }
     default:
         break;

@@ -12,14 +12,14 @@ class PlainRunWindow : public RunWindow {
 public:
     std::string source;      // native bytes
     std::string result;
-    int type = opNone;
+    OperationType type = opNone;
     LineSettings settings;
     double OutNumLine = 0;
     std::string tag = "0";   // the StopFlag
 
     std::string sourcePath() const override { return source; }
     std::string resultPath() const override { return result; }
-    int operationType() const override { return type; }
+    OperationType operationType() const override { return type; }
     LineSettings lineSettings() const override { return settings; }
     double outNumLine() const override { return OutNumLine; }
     void setOutNumLine(double lines) override { OutNumLine = lines; }
@@ -30,7 +30,7 @@ public:
     void setControlEnabled(Control, bool) override {}
     void focusStop() override {}
     void setScrollMaximum(int) override {}
-    void View(int) override {}
+    void View(PreviewFile) override {}
     void ShowPage() override {}
     void ShowMessage(std::string_view, MessageIcon, std::string_view) override {}
     void logFailure(std::string_view) override {}

@@ -35,7 +35,7 @@ public:
     {
     }
 
-    // Measures and opens the source and the result, runs the line loop, then the end steps.
+    // Measures and opens the source and the result, runs the line loop, then finishes the run.
     void run(const std::string& result)
     {
         size_ = ostatok_ = FileSize(source_);
@@ -45,7 +45,7 @@ public:
         OpenForReading(kReadChannel, source_);
         resultFile_.emplace(source_, result);
         adoptForWriting(kWriteChannel, resultFile_->takeWriter());
-        const int type = window_.operationType();
+        const OperationType type = window_.operationType();
         if (type >= opReplace && type <= opCutToEnd) {
             window_.setOutNumLine(0);
             counting_ = true;
@@ -59,7 +59,7 @@ public:
             }
             window_.setOutNumLine(static_cast<double>(OutNumLine_));
         }
-        endSteps();
+        finishRun();
     }
 
     // For the failure exit: the last line's captions as far as they can be shown.
@@ -83,7 +83,7 @@ public:
 
 private:
     // True at the end of the file, false after a stop.
-    bool loop(int type)
+    bool loop(OperationType type)
     {
         const LineSettings settings = window_.lineSettings();
         if (settings.convention.lineEnds == LineEnds::Lf)
@@ -93,7 +93,7 @@ private:
 
     // One loop per convention of line ends, so that the choice costs nothing per line.
     template <LineEnds lineEnds>
-    bool loop(int type, const LineSettings& settings)
+    bool loop(OperationType type, const LineSettings& settings)
     {
         LineTransformer transformer(type, settings);
         transformer.yieldInside(this);
@@ -107,7 +107,7 @@ private:
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
-            const LineTransformer::Piece piece = transformer.transform(line_, work);
+            const LineResult piece = transformer.transform(line_, work);
             if (piece.stopped)
                 return false;
             if constexpr (lineEnds == LineEnds::Lf) {
@@ -167,12 +167,13 @@ private:
         unpublished_ = false;
     }
 
-    void endSteps()
+    // Closes the files, keeps the result, shows it in the preview and gives the controls back.
+    void finishRun()
     {
         CloseAllFiles();
         finished_ = resultFile_->finish();
         window_.setScrollMaximum(static_cast<int>(std::min(window_.outNumLine(), kScrollMaximumLimit)));
-        window_.View(2);
+        window_.View(PreviewFile::Result);
         window_.ShowPage();
         Enab(window_, true, {Control::Timer1, Control::frmAll});
         Vis(window_, true, {Control::cmdOpen, Control::cmdStart, Control::cmdTxtView, Control::vsOutFileReadPos});

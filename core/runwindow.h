@@ -7,12 +7,15 @@
 
 namespace linotvor {
 
-struct LineSettings;   // core/transform.h
+struct LineSettings;          // core/transform.h
+enum OperationType : int;     // core/transform.h
 
 // The controls the run switches on and off.
 enum class Control { Timer1, frmAll, vsOutFileReadPos, cmdOpen, cmdReName, cmdTxtView, cmdStart, cmdStop };
 enum class RunLabel { lblOst, lblZameny };
 enum class MessageIcon { None, Error };
+// The file View shows in the preview; the numbers are the ones its callers pass.
+enum class PreviewFile { Source = 1, Result = 2 };
 
 // Everything the run needs of the main window, and nothing more. Captions and messages are the
 // program's own texts in UTF-8 (their numbers are ASCII); settings texts are Windows-1251.
@@ -20,7 +23,7 @@ class RunWindow : public EventPump {
 public:
     virtual std::string sourcePath() const = 0;     // the file dialog's FileName, native bytes
     virtual std::string resultPath() const = 0;     // NewFileName, native bytes
-    virtual int operationType() const = 0;
+    virtual OperationType operationType() const = 0;
     virtual LineSettings lineSettings() const = 0;
     virtual double outNumLine() const = 0;
     virtual void setOutNumLine(double lines) = 0;
@@ -31,7 +34,7 @@ public:
     virtual void setControlEnabled(Control control, bool enabled) = 0;
     virtual void focusStop() = 0;
     virtual void setScrollMaximum(int maximum) = 0;
-    virtual void View(int file) = 0;
+    virtual void View(PreviewFile file) = 0;
     virtual void ShowPage() = 0;
     virtual void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) = 0;
     // Why the run failed, in UTF-8, for a log: the message the user sees is fixed.

@@ -56,48 +56,53 @@ Text after(std::string_view L, std::string_view S, double k, const LineSettings&
 
 } // namespace
 
-LineResult TransformLine(int operationType, std::string_view line, const LineSettings& settings)
+LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings,
+                         std::string& work)
 {
     const std::string_view S = settings.searchText;
     switch (operationType) {
     case opReplace: {
         Text current(line);
-        LineResult result{true, {}, 0};
+        Text text;
+        std::int64_t increment = 0;
         for (const Text& R : settings.replacements) {
             const std::int64_t p = findInWindow(current, settings);
             if (p == 0) {
-                result.text = current;
+                text = current;
                 break;
             }
-            ++result.increment;
+            ++increment;
             const double k = columnOf(p, settings);
             current = before(current, k, settings) + R + after(current, S, k, settings);
-            result.text = current;
+            text = current;
         }
-        return result;
+        work = std::move(text);
+        return {true, increment, work};
     }
     case opDeleteContaining:
         if (findInWindow(line, settings) != 0)
-            return {false, {}, 1};
-        return {true, Text(line), 0};
+            return {false, 1, {}};
+        work = line;
+        return {true, 0, work};
     case opDeleteEmpty:
         if (line.empty())
-            return {false, {}, 1};
-        return {true, Text(line), 0};
+            return {false, 1, {}};
+        work = line;
+        return {true, 0, work};
     case opAppend: {
         Text text = Text(line) + settings.appendText;
         if (!settings.cutLength.empty() && settings.cutEnabled)
             text = left(text, RoundToWhole(TextToNumber(settings.cutLength)), settings);
-        return {true, text, 1};
+        work = std::move(text);
+        return {true, 1, work};
     }
     case opCutToEnd: {
         const std::int64_t p = findInWindow(line, settings);
-        if (p != 0)
-            return {true, before(line, columnOf(p, settings), settings), 1};
-        return {true, Text(line), 0};
+        work = p != 0 ? before(line, columnOf(p, settings), settings) : Text(line);
+        return {true, p != 0 ? 1 : 0, work};
     }
     default:
-        return {false, {}, 0};
+        return {false, 0, {}};
     }
 }
 

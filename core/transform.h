@@ -31,12 +31,18 @@ struct LineSettings {
     TextConvention convention;        // columns and lengths count its characters
 };
 
+// One transformed line: whether it is written, the text to write (text, then tail), and the
+// operations it counts. The views point into the line, the settings or the caller's buffer.
 struct LineResult {
     bool write = false;
-    Text text;
     std::int64_t increment = 0;
+    std::string_view text;
+    std::string_view tail = {};
+    bool stopped = false;   // the run is to stop inside the line: nothing to write
 };
 
-LineResult TransformLine(int operationType, std::string_view line, const LineSettings& settings);
+// The text it makes is put in `work` (its previous content is replaced).
+LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings,
+                         std::string& work);
 
 } // namespace linotvor

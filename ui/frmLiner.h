@@ -3,6 +3,9 @@
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
 // frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help,
 // frmLiner_text (the code page and line ends).
+// The controls, the window variables and the capitalised procedures (Form_Load, cmdStart_Click,
+// View, ShowPage, NumLines...) keep the names of the old program this one replaces; each control's
+// role is written beside it.
 #include "core/pacing.h"
 #include "files/textchoice.h"
 #include "files/textguess.h"
@@ -38,6 +41,7 @@ class QTimer;
 
 namespace linotvor {
 
+enum class PreviewFile;   // core/runwindow.h
 class BannerClock;
 class Platform;
 class RunWindow;
@@ -69,7 +73,7 @@ public:
     float LenLine = 0;
     FileOpenDialog cldFileName;
 
-    void View(int F);
+    void View(PreviewFile F);
     std::int64_t NumLines();
     // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
     void openFile(const QString& path);
@@ -110,10 +114,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class KeyPreview;
+    class EscapePreview;
     class FileDropFilter;
     class RunAdapter;
     static constexpr int kReportedCheckRole = Qt::UserRole + 1;   // lstInIni's last reported check state
+    // lstInIni's rows: the search window's first column and width, and ignoring case.
+    enum SearchOptionRow : int { rowFirstSim = 0, rowLenLine = 1, rowIgnoreCase = 2 };
 
     void openSource(const std::function<std::optional<QString>()>& choose);
     void installFileDrop();
@@ -141,7 +147,6 @@ private:
     TextGuess textGuess_;                  // what the open file looks like, while the choice differs
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
-    KeyPreview* keyPreview_ = nullptr;   // a child of the window
     std::unique_ptr<RunWindow> runWindow_;
     std::unique_ptr<TransformationRun> run_;
     std::optional<quint64> startClickedAt_;   // input time of the last mouse click on Start
@@ -149,45 +154,45 @@ private:
     bool cutLengthFocusedByMouse_ = false;    // the press under way brought the focus to txtSmooth
 
     // Controls, in the window's order.
-    QPushButton* cmdTxtView = nullptr;
-    QScrollBar* vsOutFileReadPos = nullptr;
-    QPlainTextEdit* txtOut = nullptr;
-    QPushButton* cmdStop = nullptr;
-    QPushButton* cmdOpen = nullptr;
-    QTimer* Timer1 = nullptr;
-    QPushButton* cmdStart = nullptr;
-    QGroupBox* frmAll = nullptr;
-    QGroupBox* frmIn1 = nullptr;
-    QCheckBox* chkCut = nullptr;
-    QLineEdit* txtSmooth = nullptr;
-    QLineEdit* cboInParam1 = nullptr;
-    QLabel* Label9 = nullptr;
-    QPushButton* cmdReName = nullptr;
-    QComboBox* cboType = nullptr;
-    QGroupBox* frmOut = nullptr;
-    QCheckBox* chkDel = nullptr;
-    QPushButton* cmdDelLast = nullptr;
-    QComboBox* cboOutParam = nullptr;
-    QLabel* Label5 = nullptr;
-    QGroupBox* frmIn = nullptr;
-    QLineEdit* cboInParam = nullptr;
-    QListWidget* lstInIni = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* lblNameFile = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* lblOst = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lblZameny = nullptr;
-    QMenu* mnuText = nullptr;
-    QActionGroup* mnuCodePage = nullptr;
-    QActionGroup* mnuLineEnds = nullptr;
-    QAction* mnuTextSwitch = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuOrder = nullptr;
-    QAction* mnuAbout = nullptr;
+    QPushButton* cmdTxtView = nullptr;      // switch (a button: source or result in the preview)
+    QScrollBar* vsOutFileReadPos = nullptr; // scroller (the preview's first line)
+    QPlainTextEdit* txtOut = nullptr;       // preview (five lines of a file)
+    QPushButton* cmdStop = nullptr;         // stop (a button)
+    QPushButton* cmdOpen = nullptr;         // open (a button: the file dialog)
+    QTimer* Timer1 = nullptr;               // refresh (once a second)
+    QPushButton* cmdStart = nullptr;        // start (a button; its Tag is the stop flag)
+    QGroupBox* frmAll = nullptr;            // settings (the frame of every setting)
+    QGroupBox* frmIn1 = nullptr;            // append (the append operation's panel)
+    QCheckBox* chkCut = nullptr;            // cut (a check box: cut lines after appending)
+    QLineEdit* txtSmooth = nullptr;         // length (the cut length)
+    QLineEdit* cboInParam1 = nullptr;       // appended (the text to append, a line edit)
+    QLabel* Label9 = nullptr;               // heading (of cboInParam1)
+    QPushButton* cmdReName = nullptr;       // rename (a button: the result replaces the source)
+    QComboBox* cboType = nullptr;           // operation (a drop-down list: the OperationType)
+    QGroupBox* frmOut = nullptr;            // replacements (the replacement list's panel)
+    QCheckBox* chkDel = nullptr;            // all (a check box: delete one entry or all)
+    QPushButton* cmdDelLast = nullptr;      // delete (a button: replacement entries)
+    QComboBox* cboOutParam = nullptr;       // replacements (an editable list; Enter adds)
+    QLabel* Label5 = nullptr;               // heading (of cboOutParam)
+    QGroupBox* frmIn = nullptr;             // search (the search operations' panel)
+    QLineEdit* cboInParam = nullptr;        // searched (the search text, a line edit)
+    QListWidget* lstInIni = nullptr;        // options (a list of check boxes: SearchOptionRow)
+    QLabel* Label4 = nullptr;               // heading (of cboInParam)
+    QLabel* Label2 = nullptr;               // heading (of lstInIni)
+    QLabel* Label3 = nullptr;               // heading (of cboType)
+    QLabel* lblNameFile = nullptr;          // heading (of the preview)
+    QLabel* Label7 = nullptr;               // info (a line about the source)
+    QLabel* Label6 = nullptr;               // progress (its first word)
+    QLabel* lblOst = nullptr;               // percentage (done)
+    QLabel* Label1 = nullptr;               // progress (the word between the numbers)
+    QLabel* lblZameny = nullptr;            // count (of operations)
+    QMenu* mnuText = nullptr;               // text (the menu: code page and line ends)
+    QActionGroup* mnuCodePage = nullptr;    // code pages (its radio items)
+    QActionGroup* mnuLineEnds = nullptr;    // line ends (its radio items)
+    QAction* mnuTextSwitch = nullptr;       // switch (to what an opened file looks like)
+    QMenu* mnuHelp = nullptr;               // help (the menu)
+    QAction* mnuOrder = nullptr;            // manual (F1: how to work)
+    QAction* mnuAbout = nullptr;            // about (the About window)
 };
 
 } // namespace linotvor

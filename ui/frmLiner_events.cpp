@@ -1,5 +1,5 @@
-// The window's own events: the key preview (Esc), character keys and focus changes of the
-// controls that have handlers for them, and closing.
+// The window's own events: Esc, character keys and focus changes of the controls that have
+// handlers for them, and closing.
 #include "ui/frmLiner.h"
 #include "core/run.h"
 #include "ui/codec.h"
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,40 +17,7 @@
 namespace linotvor {
 namespace {
 
-constexpr int kEscape = 27;
-
-// The key codes the handlers compare with: the classic virtual-key numbers.
-int windowsKeyCode(const QKeyEvent& key)
-{
-    const int qtKey = key.key();
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return qtKey;   // the same numbers as the letters' and digits' codes
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_Escape: return kEscape;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
+constexpr int kEscape = 27;   // the key code Form_KeyDown compares with
 
 // Bits 1, 2, 4: Shift, Ctrl, Alt.
 int shiftState(Qt::KeyboardModifiers modifiers)
@@ -75,61 +41,43 @@ bool typesCharacter(const QKeyEvent& key)
 
 } // namespace
 
-// Sees every key of the window before the control with the focus does. An application-wide
-// filter, because a key goes to whichever control has the focus; it keeps to this window's
-// controls, so a key in a dialog belongs to the dialog, and a key in an open menu, context menu
-// or drop-down list belongs to that popup: Esc there closes the popup and nothing else.
-class frmLiner::KeyPreview : public QObject {
+// Sees Esc before the control with the focus does; the only key the window previews. An
+// application-wide filter, because a key goes to whichever control has the focus. It keeps to
+// this window: a key in a dialog, even one the window owns, belongs to the dialog, and while a
+// menu, context menu or drop-down list is open the popup owns the keyboard, so Esc there closes
+// the popup and nothing else. Esc ends the program, so it goes no further: it does not climb to
+// the control's parents, and each press is seen once.
+class frmLiner::EscapePreview : public QObject {
 public:
-    explicit KeyPreview(frmLiner& window) : QObject(&window), window_(window) {}
+    explicit EscapePreview(frmLiner& window) : QObject(&window), window_(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && inWindow(watched) && !climbing(watched, event)) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            previewed_ = {event, key->key(), static_cast<QWidget*>(watched)};
-            int KeyCode = windowsKeyCode(*key);
-            window_.Form_KeyDown(KeyCode, shiftState(key->modifiers()));
-        }
-        return false;
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape
+            || !inWindow(watched))
+            return false;
+        int KeyCode = kEscape;
+        window_.Form_KeyDown(KeyCode, shiftState(static_cast<QKeyEvent*>(event)->modifiers()));
+        return true;
     }
 
 private:
     bool inWindow(QObject* watched) const
     {
-        if (!watched->isWidgetType() || !window_.isEnabled() || QApplication::activePopupWidget())
-            return false;
-        return static_cast<QWidget*>(watched)->window() == &window_;   // not a dialog, even one it owns
+        return watched->isWidgetType() && window_.isEnabled() && !QApplication::activePopupWidget()
+               && window_.isAncestorOf(static_cast<QWidget*>(watched));   // stops at a dialog's edge
     }
-
-    // A key that its control ignores climbs to the parents: the same event, to an ancestor.
-    bool climbing(QObject* watched, QEvent* event) const
-    {
-        return event == previewed_.event && static_cast<QKeyEvent*>(event)->key() == previewed_.key
-               && previewed_.receiver && static_cast<QWidget*>(watched)->isAncestorOf(previewed_.receiver);
-    }
-
-    struct Previewed {
-        const QEvent* event = nullptr;
-        int key = 0;
-        QPointer<QWidget> receiver;
-    };
 
     frmLiner& window_;
-    Previewed previewed_;
 };
 
 void frmLiner::installKeyPreview()
 {
-    keyPreview_ = new KeyPreview(*this);
-    qApp->installEventFilter(keyPreview_);
+    qApp->installEventFilter(new EscapePreview(*this));   // a child: leaves the application with the window
 }
 
-frmLiner::~frmLiner()
-{
-    qApp->removeEventFilter(keyPreview_);
-}
+frmLiner::~frmLiner() = default;
 
 void frmLiner::Form_KeyDown(int& KeyCode, int)
 {

@@ -74,7 +74,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
     frmAll->setVisible(true);
     lblOst->setText(QStringLiteral("0%"));
     lblZameny->setText(QStringLiteral("0 раз"));
-    View(1);
+    View(PreviewFile::Source);
     cmdTxtView->setEnabled(true);
 }
 

@@ -56,9 +56,9 @@ void frmLiner::showPageText(const std::vector<PageLine>& page)
     txtOut->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void frmLiner::View(int F)
+void frmLiner::View(PreviewFile F)
 {
-    if (F == 1) {
+    if (F == PreviewFile::Source) {
         ViewFileName = cldFileName.FileName;
         ShowPage();
         cmdTxtView->setText(QStringLiteral("Показать преобразованный файл"));
@@ -73,7 +73,7 @@ void frmLiner::View(int F)
 
 void frmLiner::cmdTxtView_Click()
 {
-    View(cmdTxtView->text() == kShowSource ? 1 : 2);
+    View(cmdTxtView->text() == kShowSource ? PreviewFile::Source : PreviewFile::Result);
 }
 
 void frmLiner::vsOutFileReadPos_Change()

@@ -34,40 +34,40 @@ void frmLiner::Timer1_Timer()
     // A text counts as present when it is not exactly empty: blanks are a text.
     const bool searchText = !cboInParam->text().isEmpty();
     bool start = false;
-    switch (cboType->currentIndex()) {
-    case 0:   // search and replace
+    switch (static_cast<OperationType>(cboType->currentIndex())) {
+    case opReplace:
         frmIn1->hide();
         frmIn->show();
         frmOut->show();
         start = searchText && cboOutParam->count() > 0;
         break;
-    case 1:   // delete the lines that hold the text: no replacements
+    case opDeleteContaining:   // no replacements
         frmIn1->hide();
         frmIn->show();
         frmOut->hide();
         cboOutParam->clear();
         start = searchText;
         break;
-    case 2:   // delete empty lines
+    case opDeleteEmpty:
         frmIn1->hide();
         frmIn->hide();
         frmOut->hide();
         start = true;
         break;
-    case 3:   // append: its panel lies over frmIn, hidden so that Tab cannot reach the search box
+    case opAppend:   // its panel lies over frmIn, hidden so that Tab cannot reach the search box
         frmIn1->show();
         frmIn->hide();
         frmOut->hide();
         txtSmooth->setVisible(chkCut->isChecked());
         start = !cboInParam1->text().isEmpty();
         break;
-    case 4:   // delete to the end of the line
+    case opCutToEnd:
         frmIn1->hide();
         frmIn->show();
         frmOut->hide();
         start = searchText;
         break;
-    default:  // none chosen
+    case opNone:
         frmIn->hide();
         frmIn1->hide();
         frmOut->hide();

@@ -21,38 +21,44 @@ namespace linotvor {
 
 class frmLiner::RunAdapter : public QtPathsRunWindow {
 public:
-    explicit RunAdapter(frmLiner& window) : w_(window) {}
+    explicit RunAdapter(frmLiner& window) : window_(window) {}
 
-    void YieldToEvents() override { w_.platform_.YieldToEvents(); }
-    QString sourceFileName() const override { return w_.cldFileName.FileName; }
-    QString resultFileName() const override { return w_.NewFileName; }
-    int operationType() const override { return w_.cboType->currentIndex(); }
+    void YieldToEvents() override { window_.platform_.YieldToEvents(); }
+    QString sourceFileName() const override { return window_.cldFileName.FileName; }
+    QString resultFileName() const override { return window_.NewFileName; }
+    OperationType operationType() const override { return static_cast<OperationType>(window_.cboType->currentIndex()); }
 
     LineSettings lineSettings() const override
     {
-        const CodePage codePage = w_.textChoice_.codePage;
+        const CodePage codePage = window_.textChoice_.codePage;
         LineSettings settings;
-        settings.searchText = codec::fromWidgetText(codePage, w_.cboInParam->text());
-        for (int entry = 0; entry < w_.cboOutParam->count(); ++entry)
-            settings.replacements.push_back(codec::fromWidgetText(codePage, w_.cboOutParam->itemText(entry)));
-        settings.appendText = codec::fromWidgetText(codePage, w_.cboInParam1->text());
-        settings.cutEnabled = w_.chkCut->isChecked();
-        settings.cutLength = codec::fromWidgetText(codePage, w_.txtSmooth->text());
-        settings.convention = w_.textChoice_.convention();
-        settings.FirstSim = w_.FirstSim;
-        settings.LenLine = w_.LenLine;
-        settings.ignoreCase = w_.lstInIni->item(2)->checkState() == Qt::Checked;
+        settings.searchText = codec::fromWidgetText(codePage, window_.cboInParam->text());
+        for (int entry = 0; entry < window_.cboOutParam->count(); ++entry)
+            settings.replacements.push_back(codec::fromWidgetText(codePage, window_.cboOutParam->itemText(entry)));
+        settings.appendText = codec::fromWidgetText(codePage, window_.cboInParam1->text());
+        settings.cutEnabled = window_.chkCut->isChecked();
+        settings.cutLength = codec::fromWidgetText(codePage, window_.txtSmooth->text());
+        settings.convention = window_.textChoice_.convention();
+        settings.FirstSim = window_.FirstSim;
+        settings.LenLine = window_.LenLine;
+        settings.ignoreCase = window_.lstInIni->item(rowIgnoreCase)->checkState() == Qt::Checked;
         return settings;
     }
 
-    double outNumLine() const override { return w_.OutNumLine; }
-    void setOutNumLine(double lines) override { w_.OutNumLine = lines; }
-    std::string startTag() const override { return codec::fromWidgetText(w_.textChoice_.codePage, w_.cmdStart->property("Tag").toString()); }
-    void setStartTag(std::string_view tag) override { w_.cmdStart->setProperty("Tag", codec::toWidgetText(w_.textChoice_.codePage, tag)); }
+    double outNumLine() const override { return window_.OutNumLine; }
+    void setOutNumLine(double lines) override { window_.OutNumLine = lines; }
+    std::string startTag() const override
+    {
+        return codec::fromWidgetText(window_.textChoice_.codePage, window_.cmdStart->property("Tag").toString());
+    }
+    void setStartTag(std::string_view tag) override
+    {
+        window_.cmdStart->setProperty("Tag", codec::toWidgetText(window_.textChoice_.codePage, tag));
+    }
 
     void setCaption(RunLabel label, std::string_view utf8) override
     {
-        QLabel* target = label == RunLabel::lblOst ? w_.lblOst : w_.lblZameny;
+        QLabel* target = label == RunLabel::lblOst ? window_.lblOst : window_.lblZameny;
         target->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
 
@@ -65,37 +71,37 @@ public:
     void setControlEnabled(Control control, bool enabled) override
     {
         if (control == Control::frmAll)
-            w_.mnuText->setEnabled(enabled);   // the run reads and writes in the convention it started with
+            window_.mnuText->setEnabled(enabled);   // the run reads and writes in the convention it started with
         if (control != Control::Timer1) {
             widgetOf(control)->setEnabled(enabled);
         } else if (enabled) {
-            w_.Timer1->start();   // an enabled timer counts its interval afresh
+            window_.Timer1->start();   // an enabled timer counts its interval afresh
         } else {
-            w_.Timer1->stop();
+            window_.Timer1->stop();
         }
     }
 
-    void focusStop() override { w_.cmdStop->setFocus(); }
+    void focusStop() override { window_.cmdStop->setFocus(); }
 
     void setScrollMaximum(int maximum) override
     {
         // A maximum below the minimum of 1 (a run stopped before its first line) takes the
         // minimum down with it; the next run's maximum restores it.
-        w_.vsOutFileReadPos->setRange(std::min(1, maximum), maximum);
+        window_.vsOutFileReadPos->setRange(std::min(1, maximum), maximum);
     }
 
-    void View(int file) override { w_.View(file); }
-    void ShowPage() override { w_.ShowPage(); }
+    void View(PreviewFile file) override { window_.View(file); }
+    void ShowPage() override { window_.ShowPage(); }
 
     void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) override
     {
-        w_.platform_.ShowMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), icon,
+        window_.platform_.ShowMessage(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), icon,
                                  QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size())));
     }
 
     void logFailure(std::string_view utf8Reason) override
     {
-        qCWarning(lcRun).noquote() << "run of" << w_.cldFileName.FileName << "failed:"
+        qCWarning(lcRun).noquote() << "run of" << window_.cldFileName.FileName << "failed:"
                                    << QString::fromUtf8(utf8Reason.data(), static_cast<qsizetype>(utf8Reason.size()));
     }
 
@@ -103,19 +109,19 @@ private:
     QWidget* widgetOf(Control control) const
     {
         switch (control) {
-        case Control::frmAll: return w_.frmAll;
-        case Control::vsOutFileReadPos: return w_.vsOutFileReadPos;
-        case Control::cmdOpen: return w_.cmdOpen;
-        case Control::cmdReName: return w_.cmdReName;
-        case Control::cmdTxtView: return w_.cmdTxtView;
-        case Control::cmdStart: return w_.cmdStart;
-        case Control::cmdStop: return w_.cmdStop;
+        case Control::frmAll: return window_.frmAll;
+        case Control::vsOutFileReadPos: return window_.vsOutFileReadPos;
+        case Control::cmdOpen: return window_.cmdOpen;
+        case Control::cmdReName: return window_.cmdReName;
+        case Control::cmdTxtView: return window_.cmdTxtView;
+        case Control::cmdStart: return window_.cmdStart;
+        case Control::cmdStop: return window_.cmdStop;
         case Control::Timer1: return nullptr;
         }
         return nullptr;
     }
 
-    frmLiner& w_;
+    frmLiner& window_;
 };
 
 std::unique_ptr<RunWindow> frmLiner::makeRunWindow()

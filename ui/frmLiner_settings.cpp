@@ -64,9 +64,9 @@ void frmLiner::lstInIni_ItemCheck(int)
 {
     // The item whose box was just toggled is the current one: a click or the space bar makes it so.
     const int current = lstInIni->currentRow();
-    if (current != 0 && current != 1)
-        return;   // item 2 asks nothing: the run reads its box
-    const bool startColumn = current == 0;
+    if (current != rowFirstSim && current != rowLenLine)
+        return;   // ignoring case asks nothing: the run reads its box
+    const bool startColumn = current == rowFirstSim;
     QListWidgetItem* const item = lstInIni->item(current);
     float& value = startColumn ? FirstSim : LenLine;
     const float unset = startColumn ? 1 : kLastColumn;
@@ -94,10 +94,10 @@ void frmLiner::lstInIni_ItemCheck(int)
     }
     value = static_cast<float>(*answer);
     if (startColumn)
-        LenLine = kLastColumn - FirstSim;   // whatever item 1 held
+        LenLine = kLastColumn - FirstSim;   // whatever the width row held
     // The texts show the values of the last accepted answer, with two blanks before each number.
-    lstInIni->item(0)->setText(QStringLiteral("Искать, начиная с ") + shown(FirstSim) + QStringLiteral(" символа"));
-    lstInIni->item(1)->setText(QStringLiteral("Искать в строке из ") + shown(LenLine) + QStringLiteral(" символов"));
+    lstInIni->item(rowFirstSim)->setText(QStringLiteral("Искать, начиная с ") + shown(FirstSim) + QStringLiteral(" символа"));
+    lstInIni->item(rowLenLine)->setText(QStringLiteral("Искать в строке из ") + shown(LenLine) + QStringLiteral(" символов"));
     item->setCheckState(Qt::Checked);
 }
 

@@ -67,7 +67,7 @@ std::string dataFile(const fs::path& folder, const char* name, CodePage codePage
     return path;
 }
 
-double runCore(const std::string& source, const std::string& result, int type, const LineSettings& settings)
+double runCore(const std::string& source, const std::string& result, OperationType type, const LineSettings& settings)
 {
     NullWindow window;
     window.source = source;
@@ -84,7 +84,7 @@ double runCore(const std::string& source, const std::string& result, int type, c
 
 struct Case {
     const char* name;
-    int type;
+    OperationType type;
     QString search = {};
     QStringList replacements = {};
     QString append = {};

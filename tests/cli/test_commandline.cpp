@@ -35,13 +35,14 @@ QByteArray cp1251(const QString& text)
 }
 
 // The plain reading of a run: each line through TransformLine, kept ones ended by CR LF.
-QByteArray reference(int type, const LineSettings& settings, const QByteArray& source)
+QByteArray reference(OperationType type, const LineSettings& settings, const QByteArray& source)
 {
     QByteArray result;
+    std::string work;
     for (const std::string& line : linotvor::testing::linesOf(source.toStdString())) {
-        const LineResult transformed = TransformLine(type, line, settings);
+        const LineResult transformed = TransformLine(type, line, settings, work);
         if (transformed.write)
-            result += QByteArray::fromStdString(transformed.text) + "\r\n";
+            result += QByteArray(transformed.text.data(), static_cast<qsizetype>(transformed.text.size())) + "\r\n";
     }
     return result;
 }

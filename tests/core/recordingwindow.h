@@ -45,7 +45,7 @@ public:
     }
     void focusStop() override { calls.push_back("focus cmdStop"); }
     void setScrollMaximum(int maximum) override { calls.push_back("scroll maximum " + std::to_string(maximum)); }
-    void View(int file) override { calls.push_back("View " + std::to_string(file)); }
+    void View(PreviewFile file) override { calls.push_back("View " + std::to_string(static_cast<int>(file))); }
     void ShowPage() override { calls.push_back("ShowPage"); }
     void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override
     {

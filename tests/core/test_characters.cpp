@@ -101,7 +101,7 @@ TEST(Characters, TheTransformerAgreesWithThePlainOperationOnUtf8Lines)
         LineSettings settings;
         settings.convention.characters = utf8;
         settings.convention.caseFold = pick(2) ? rules : nullptr;
-        const int type = pick(5);
+        const auto type = static_cast<OperationType>(pick(5));
         const bool invalidTexts = pick(10) == 0; // settings come encoded, but the core takes any bytes
         settings.searchText = pick(8) == 0 ? "" : text(2, invalidTexts);
         for (int i = pick(5); i > 0; --i)
@@ -117,20 +117,21 @@ TEST(Characters, TheTransformerAgreesWithThePlainOperationOnUtf8Lines)
         for (int n = 0; n < 30; ++n) {
             const std::string line = text(12, true);
             std::optional<LineResult> plain;
+            std::string plainWork;
             try {
-                plain = TransformLine(type, line, settings);
+                plain = TransformLine(type, line, settings, plainWork);
             } catch (const Failure&) {
             }
             const std::string where = "type " + std::to_string(type) + ", line [" + line + "], S [" + settings.searchText
                 + "], FirstSim " + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
                 + ", cut [" + settings.cutLength + "]" + (settings.ignoreCase ? ", ignoring case" : "");
             try {
-                const LineTransformer::Outcome fast = transformer.apply(line, out);
+                const LineResult fast = transformer.apply(line, out);
                 ASSERT_TRUE(plain) << "only the transformer succeeded: " << where;
                 ASSERT_EQ(fast.write, plain->write) << where;
                 ASSERT_EQ(fast.increment, plain->increment) << where;
                 if (fast.write) {
-                    ASSERT_EQ(out, plain->text) << where;
+                    ASSERT_EQ(fast.text, plain->text) << where;
                 }
             } catch (const Failure&) {
                 ASSERT_FALSE(plain) << "only the transformer failed: " << where;

@@ -20,14 +20,14 @@ namespace {
 
 const std::string kFailure = std::string("message ") + kRunFailed + " | error | " + kRunFailedTitle;
 
-const Calls kStartSteps = {
+const Calls kStartCalls = {
     "enabled Timer1 0", "enabled frmAll 0", "enabled vsOutFileReadPos 0",
     "visible cmdOpen 0", "visible cmdReName 0", "visible cmdTxtView 0",
     "visible cmdStop 1", "focus cmdStop",
     "lblOst 0%", "lblZameny 0 раз",
 };
 
-Calls endSteps(int scrollMaximum)
+Calls finishCalls(int scrollMaximum)
 {
     return {"scroll maximum " + std::to_string(scrollMaximum),
             "View 2", "ShowPage",
@@ -95,7 +95,7 @@ TEST_F(Run, StepsInTheirOrderAroundTheLines)
     window.settings.searchText = "/";
     window.settings.replacements = {"(", ")", "(", ")"};
     start("a/b/cde/f/");
-    EXPECT_EQ(window.calls, concat(concat(kStartSteps, {"lblZameny  4 раз", "lblOst  100%", "lblOst 100%"}), endSteps(1)));
+    EXPECT_EQ(window.calls, concat(concat(kStartCalls, {"lblZameny  4 раз", "lblOst  100%", "lblOst 100%"}), finishCalls(1)));
     EXPECT_EQ(result(), "a(b)cde(f)\r\n");
     EXPECT_EQ(window.OutNumLine, 1);
     EXPECT_FALSE(run.running());
@@ -111,7 +111,7 @@ TEST_F(Run, AStopDropsTheLineReadJustBeforeIt)
     EXPECT_EQ(window.captions[RunLabel::lblOst], " 30%") << "the percentage of the last line handled";
     EXPECT_EQ(window.tag, "0");
     const Calls tail(window.calls.end() - 11, window.calls.end());
-    EXPECT_EQ(tail, endSteps(2));
+    EXPECT_EQ(tail, finishCalls(2));
 }
 
 TEST_F(Run, AStopBeforeTheFirstLineLeavesAnEmptyResult)
@@ -136,7 +136,7 @@ TEST_F(Run, AnEmptySourceFailsAndLeavesTheWindowInItsRunState)
 {
     window.tag = "0";
     start("");
-    EXPECT_EQ(window.calls, concat(kStartSteps, {kFailure}));
+    EXPECT_EQ(window.calls, concat(kStartCalls, {kFailure}));
     EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.txt"}));
     EXPECT_FALSE(run.running());
     EXPECT_FALSE(run.lastFinished());
@@ -145,7 +145,7 @@ TEST_F(Run, AnEmptySourceFailsAndLeavesTheWindowInItsRunState)
 TEST_F(Run, AMissingSourceFailsBeforeTheResultIsOpened)
 {
     run.cmdStart_Click();
-    Calls expected(kStartSteps.begin(), kStartSteps.end() - 2);
+    Calls expected(kStartCalls.begin(), kStartCalls.end() - 2);
     expected.push_back(kFailure);
     EXPECT_EQ(window.calls, expected);
     EXPECT_NE(::access(window.result.c_str(), F_OK), 0) << "no result file";
@@ -188,7 +188,7 @@ TEST_F(Run, NoTypeChosenReadsNoLineAndKeepsOutNumLine)
     window.type = opNone;
     window.OutNumLine = 7;
     start(lines(3));
-    EXPECT_EQ(window.calls, concat(kStartSteps, endSteps(7)));
+    EXPECT_EQ(window.calls, concat(kStartCalls, finishCalls(7)));
     EXPECT_EQ(window.OutNumLine, 7);
     EXPECT_EQ(result(), "");
 }
@@ -241,7 +241,7 @@ TEST_F(Run, AFailedWriteTakesTheFailurePath)
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(window.calls.back(), kFailure);
-    EXPECT_FALSE(window.called("View 2")) << "the end steps are not carried out";
+    EXPECT_FALSE(window.called("View 2")) << "the run is not finished";
     EXPECT_EQ(window.captions[RunLabel::lblOst], " 75%") << "the last line's percentage, not a claim of success";
     EXPECT_THROW(ReadLine(kReadChannel), Failure) << "the files are closed";
     EXPECT_EQ(result(), "the earlier result\r\n") << "the result's name holds what stood there";

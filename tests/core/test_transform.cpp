@@ -10,10 +10,11 @@ using namespace linotvor;
 namespace {
 
 // Both forms of an operation on one line: the plain TransformLine and the run's LineTransformer.
-void expectBoth(int type, const std::string& line, const LineSettings& settings, const std::optional<std::string>& written,
+void expectBoth(OperationType type, const std::string& line, const LineSettings& settings, const std::optional<std::string>& written,
                 std::int64_t increment, const std::string& name)
 {
-    const LineResult plain = TransformLine(type, line, settings);
+    std::string work = "left over from an earlier line";
+    const LineResult plain = TransformLine(type, line, settings, work);
     EXPECT_EQ(plain.write, written.has_value()) << name;
     if (written) {
         EXPECT_EQ(plain.text, *written) << name;
@@ -21,7 +22,7 @@ void expectBoth(int type, const std::string& line, const LineSettings& settings,
     EXPECT_EQ(plain.increment, increment) << name;
 
     std::string out = "left over from an earlier line";
-    const LineTransformer::Outcome fast = LineTransformer(type, settings).apply(line, out);
+    const LineResult fast = LineTransformer(type, settings).apply(line, out);
     EXPECT_EQ(fast.write, written.has_value()) << name << " (transformer)";
     if (written) {
         EXPECT_EQ(out, *written) << name << " (transformer)";
@@ -54,7 +55,7 @@ TEST(TransformLine, EachOperationOnItsEdgeCases)
     const std::optional<std::string> nothing;
     struct Row {
         const char* name;
-        int type;
+        OperationType type;
         std::string line;
         LineSettings settings;
         std::optional<std::string> written;
@@ -99,7 +100,7 @@ TEST(TransformLine, EachOperationOnItsEdgeCases)
         {"cut to the end with a fraction", opCutToEnd, "abxabx", search("x", {}, 1.5f), "ab", 1},
         {"the window ends the search", opDeleteContaining, "abcdef/", search("/", {}, 2, 5), "abcdef/", 0},
         {"no entries leave the line empty", opReplace, "", search("/"), "", 0},
-        {"an unknown type writes nothing", 7, "abc", search("b"), nothing, 0},
+        {"an unknown type writes nothing", static_cast<OperationType>(7), "abc", search("b"), nothing, 0},
         {"cut to zero", opAppend, "abc", append("XY", true, "0"), "", 1},
         {"a lenient cut length", opAppend, "abc", append("XY", true, " 2 x"), "ab", 1},
         {"a cut length that rounds to even", opAppend, "abcdef", append("", true, "2.5"), "ab", 1},
@@ -113,37 +114,38 @@ TEST(TransformLine, IgnoringCaseFindsEitherCase)
 {
     LineSettings cyrillic = search("\xC0\xE1", {"*"}); // "Аб"
     cyrillic.ignoreCase = true;
-    expectBoth(0, "x\xE0\xC1y\xC0\xE1", cyrillic, "x*y\xC0\xE1", 1, "Cyrillic");
+    expectBoth(opReplace, "x\xE0\xC1y\xC0\xE1", cyrillic, "x*y\xC0\xE1", 1, "Cyrillic");
     LineSettings latin = search("aB");
     latin.ignoreCase = true;
-    expectBoth(1, "xxAbxx", latin, std::nullopt, 1, "Latin");
-    expectBoth(4, "key=VALUE", [] {
+    expectBoth(opDeleteContaining, "xxAbxx", latin, std::nullopt, 1, "Latin");
+    expectBoth(opCutToEnd, "key=VALUE", [] {
         LineSettings s = search("=value");
         s.ignoreCase = true;
         return s;
     }(), "key", 1, "cut to the end");
     LineSettings yo = search("\xB8"); // ё
     yo.ignoreCase = true;
-    expectBoth(1, "\xA8", yo, std::nullopt, 1, "Ё");
+    expectBoth(opDeleteContaining, "\xA8", yo, std::nullopt, 1, "Ё");
     yo.ignoreCase = false;
-    expectBoth(1, "\xA8", yo, "\xA8", 0, "Ё exact");
+    expectBoth(opDeleteContaining, "\xA8", yo, "\xA8", 0, "Ё exact");
 }
 
 TEST(TransformLine, AFailingPrimitivePassesItsFailureOn)
 {
     std::string out;
+    std::string work;
     const LineSettings negativeCut = append("XY", true, "-1");
-    EXPECT_THROW(TransformLine(3, "abc", negativeCut), Failure);
-    EXPECT_THROW(LineTransformer(3, negativeCut).apply("abc", out), Failure);
+    EXPECT_THROW(TransformLine(opAppend, "abc", negativeCut, work), Failure);
+    EXPECT_THROW(LineTransformer(opAppend, negativeCut).apply("abc", out), Failure);
     const LineSettings beforeTheFirstColumn = search("/", {"("}, 0);
-    EXPECT_THROW(TransformLine(0, "a/b", beforeTheFirstColumn), Failure);
-    EXPECT_THROW(LineTransformer(0, beforeTheFirstColumn).apply("a/b", out), Failure);
+    EXPECT_THROW(TransformLine(opReplace, "a/b", beforeTheFirstColumn, work), Failure);
+    EXPECT_THROW(LineTransformer(opReplace, beforeTheFirstColumn).apply("a/b", out), Failure);
     const LineSettings hugeWindow = search("/", {}, 1, 3e9f);
-    EXPECT_THROW(TransformLine(1, "a/b", hugeWindow), Failure);
-    EXPECT_THROW(LineTransformer(1, hugeWindow).apply("a/b", out), Failure);
+    EXPECT_THROW(TransformLine(opDeleteContaining, "a/b", hugeWindow, work), Failure);
+    EXPECT_THROW(LineTransformer(opDeleteContaining, hugeWindow).apply("a/b", out), Failure);
     // No search is made, so the same settings fail nothing.
-    EXPECT_NO_THROW(LineTransformer(0, search("/", {}, 0)).apply("a/b", out));
-    EXPECT_NO_THROW(LineTransformer(2, beforeTheFirstColumn).apply("a/b", out));
+    EXPECT_NO_THROW(LineTransformer(opReplace, search("/", {}, 0)).apply("a/b", out));
+    EXPECT_NO_THROW(LineTransformer(opDeleteEmpty, beforeTheFirstColumn).apply("a/b", out));
 }
 
 // The transformer against the plain operation over many generated lines and settings, one
@@ -164,7 +166,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
     int compared = 0;
     for (int setting = 0; setting < 10000; ++setting) {
         LineSettings settings;
-        const int type = pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)];
+        const auto type = static_cast<OperationType>(pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)]);
         settings.searchText = pick(8) == 0 ? "" : text(3);
         // Often entries without a character of S, as long as S or not: the one-pass forms.
         const int entryKind = pick(3);
@@ -187,6 +189,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
         settings.ignoreCase = pick(3) == 0;
         const LineTransformer transformer(type, settings);
         std::string out;
+        std::string work;
         for (int n = 0; n < 40; ++n) {
             // Now and then a line long enough for the replacement that keeps the rest as read.
             std::string line = text(24);
@@ -196,7 +199,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
             std::optional<LineResult> plain;
             bool plainFailed = false;
             try {
-                plain = TransformLine(type, line, settings);
+                plain = TransformLine(type, line, settings, work);
             } catch (const Failure&) {
                 plainFailed = true;
             }
@@ -207,7 +210,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
                 + "], entries " + entries + ", FirstSim " + std::to_string(settings.FirstSim) + ", LenLine "
                 + std::to_string(settings.LenLine) + (settings.ignoreCase ? ", ignoring case" : "");
             try {
-                const LineTransformer::Outcome fast = transformer.apply(line, out);
+                const LineResult fast = transformer.apply(line, out);
                 ASSERT_FALSE(plainFailed) << "only the transformer succeeded: " << where;
                 ASSERT_EQ(fast.write, plain->write) << where;
                 ASSERT_EQ(fast.increment, plain->increment) << where;

@@ -35,7 +35,7 @@ public:
     }
     void setControlVisible(linotvor::Control c, bool v) override { visible[c] = v; }
     void setControlEnabled(linotvor::Control c, bool e) override { enabled[c] = e; }
-    void View(int file) override { views.push_back(file); }
+    void View(linotvor::PreviewFile file) override { views.push_back(static_cast<int>(file)); }
     void ShowPage() override { ++pages; }
     void ShowMessage(std::string_view utf8, linotvor::MessageIcon icon, std::string_view title) override
     {
@@ -55,7 +55,7 @@ public:
         auto it = captions.find(linotvor::RunLabel::lblOst);
         return it == captions.end() ? std::string() : it->second;
     }
-    // True once the end steps have run: the preview points at the result.
+    // True once the run has finished: the preview points at the result.
     bool ended() const { return !views.empty(); }
 };
 

@@ -33,14 +33,17 @@ struct Expected {
 };
 
 // What a run over the first `limit` lines of the file writes and counts.
-inline Expected expectedRun(const std::string& path, int operation, const linotvor::LineSettings& settings,
+inline Expected expectedRun(const std::string& path, linotvor::OperationType operation, const linotvor::LineSettings& settings,
                             std::int64_t limit = INT64_MAX)
 {
     Expected e;
+    std::string work;
     forEachLine(path, [&](const std::string& l) {
-        const linotvor::LineResult r = linotvor::TransformLine(operation, l, settings);
-        if (r.write)
-            e.written += r.text + "\r\n";
+        const linotvor::LineResult r = linotvor::TransformLine(operation, l, settings, work);
+        if (r.write) {
+            e.written += r.text;
+            e.written += "\r\n";
+        }
         e.count += r.increment;
         e.sourceChars += static_cast<std::int64_t>(l.size());
     }, limit);

@@ -33,7 +33,7 @@ const std::int64_t kBlocks = kLineBytes / static_cast<std::int64_t>(kBlock.size(
 
 struct Case {
     const char* name;
-    int operation;
+    OperationType operation;
     LineSettings settings;
     std::string head;      // the first block as written (or all of the output when blocks is 0)
     std::int64_t blocks;   // unchanged blocks after it

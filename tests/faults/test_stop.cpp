@@ -38,7 +38,7 @@ std::string block(std::mt19937& random)
 }
 
 struct Pass {
-    int operation;
+    OperationType operation;
     LineSettings settings;
     RunPacing pacing;
 };

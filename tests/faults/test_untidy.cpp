@@ -15,7 +15,7 @@ using faults::FakeRunWindow;
 struct Case {
     const char* name;
     std::string source;
-    int operation;
+    OperationType operation;
     LineSettings settings;
     std::string written;
     double lines;
@@ -61,7 +61,7 @@ protected:
     faults::ScratchFolder dir;
     FakeRunWindow window;
 
-    void run(const std::string& bytes, int operation, const LineSettings& settings)
+    void run(const std::string& bytes, OperationType operation, const LineSettings& settings)
     {
         window.source = dir.path("source.txt");
         window.result = dir.path("source.ltv");
@@ -104,8 +104,8 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
     for (int op = opReplace; op <= opCutToEnd; ++op) {
         SCOPED_TRACE("operation " + std::to_string(op));
         window = FakeRunWindow();
-        run(bytes, op, byOperation[op]);
-        const faults::Expected expected = faults::expectedRun(source, op, byOperation[op]);
+        run(bytes, static_cast<OperationType>(op), byOperation[op]);
+        const faults::Expected expected = faults::expectedRun(source, static_cast<OperationType>(op), byOperation[op]);
         EXPECT_TRUE(window.messages.empty());
         EXPECT_EQ(faults::readFile(window.result), expected.written);
         EXPECT_EQ(window.OutNumLine, static_cast<double>(lines.size()));

@@ -31,7 +31,7 @@ QString text(const Chars& c)
 
 struct Settings {
     const char* name;
-    int type;
+    OperationType type;
     QString search;
     QStringList replacements;
     QString append;
@@ -101,6 +101,8 @@ std::optional<Chars> modelLine(const Chars& L, const Settings& s, int& count)
         ++count;
         return L.substr(0, k - 1);
     }
+    case opNone:
+        break;
     }
     return std::nullopt;
 }

@@ -61,44 +61,50 @@ LineSettings settingsFrom(fuzz::Input& in)
     return s;
 }
 
-std::optional<LineResult> plain(int op, std::string_view line, const LineSettings& s)
+// What one form made of the line, copied out of the buffers it used.
+struct Written {
+    bool write;
+    std::int64_t increment;
+    std::string text;
+};
+
+std::optional<Written> plain(OperationType op, std::string_view line, const LineSettings& s)
 {
     try {
-        return TransformLine(op, line, s);
+        std::string work = "stale text of an earlier line";
+        const LineResult r = TransformLine(op, line, s, work);
+        return Written{r.write, r.increment, std::string(r.text)};
     } catch (const Failure&) {
         return std::nullopt;
     }
 }
 
-std::optional<LineResult> prepared(int op, std::string_view line, const LineSettings& s)
+std::optional<Written> prepared(OperationType op, std::string_view line, const LineSettings& s)
 {
     try {
         const LineTransformer transformer(op, s);
-        LineResult r;
-        r.text = "stale text of an earlier line";
-        const LineTransformer::Outcome outcome = transformer.apply(line, r.text);
-        r.write = outcome.write;
-        r.increment = outcome.increment;
-        return r;
+        std::string out = "stale text of an earlier line";
+        const LineResult r = transformer.apply(line, out);
+        return Written{r.write, r.increment, out};
     } catch (const Failure&) {
         return std::nullopt;
     }
 }
 
 // The run's way: the written text in two pieces, either of them possibly the line itself.
-std::optional<LineResult> pieces(int op, std::string_view line, const LineSettings& s)
+std::optional<Written> pieces(OperationType op, std::string_view line, const LineSettings& s)
 {
     try {
         const LineTransformer transformer(op, s);
         std::string work = "stale text of an earlier line";
-        const LineTransformer::Piece piece = transformer.transform(line, work);
-        return LineResult{piece.write, std::string(piece.text) + std::string(piece.tail), piece.increment};
+        const LineResult piece = transformer.transform(line, work);
+        return Written{piece.write, piece.increment, std::string(piece.text) + std::string(piece.tail)};
     } catch (const Failure&) {
         return std::nullopt;
     }
 }
 
-void checkSame(const std::optional<LineResult>& expected, const std::optional<LineResult>& actual)
+void checkSame(const std::optional<Written>& expected, const std::optional<Written>& actual)
 {
     FUZZ_CHECK(expected.has_value() == actual.has_value());
     if (!expected)
@@ -122,7 +128,7 @@ bool foundExactly(std::string_view line, const LineSettings& s)
     return !window.empty() && window.find(s.searchText) != std::string_view::npos;
 }
 
-void checkProperties(int op, std::string_view line, const LineSettings& s, const LineResult& r)
+void checkProperties(int op, std::string_view line, const LineSettings& s, const Written& r)
 {
     FUZZ_CHECK(r.increment >= 0);
     // The window rule below counts bytes: columns of UTF-8 lines count characters.
@@ -179,11 +185,11 @@ void checkProperties(int op, std::string_view line, const LineSettings& s, const
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    const int op = in.byte() % 5;
+    const auto op = static_cast<OperationType>(in.byte() % 5);
     const LineSettings settings = settingsFrom(in);
     const std::string_view line = in.rest();
 
-    const std::optional<LineResult> expected = plain(op, line, settings);
+    const std::optional<Written> expected = plain(op, line, settings);
     checkSame(expected, prepared(op, line, settings));
     checkSame(expected, pieces(op, line, settings));
     if (expected)

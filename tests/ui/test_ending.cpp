@@ -113,6 +113,7 @@ class EndingTest : public QObject {
 private slots:
     void escEndsWhateverHasTheFocus_data();
     void escEndsWhateverHasTheFocus();
+    void eachEscIsSeenOnce();
     void escInADialogBelongsToTheDialog_data();
     void escInADialogBelongsToTheDialog();
     void escInAPopupClosesOnlyThePopup_data();
@@ -151,6 +152,21 @@ void EndingTest::escEndsWhateverHasTheFocus()
 
     QTest::keyClick(target, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.platform.endProgramCalls, 1);
+}
+
+// Presses that follow one another, each one ignored by its control and so climbing to the parents.
+void EndingTest::eachEscIsSeenOnce()
+{
+    Folder folder;
+    Window window;
+    QVERIFY(window.open(folder.write(QStringLiteral("a.txt"), "abc\r\n")));
+    const QList<const char*> controls{"cmdStart", "cmdStart", "lstInIni", "cmdStart", "cboInParam", "cboInParam"};
+    for (int press = 0; press < controls.size(); ++press) {
+        auto* target = window->findChild<QWidget*>(QString::fromLatin1(controls[press]));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(window.platform.endProgramCalls, press + 1);
+    }
 }
 
 void EndingTest::escInADialogBelongsToTheDialog_data()
