@@ -227,19 +227,6 @@ std::optional<Usage> checkFiles(const Given& given)
     return std::nullopt;
 }
 
-// Options whose meaning for these code pages the line operations do not know yet: columns and
-// cuts count bytes, and case is folded by the rules of Windows-1251.
-std::optional<Usage> checkAvailableForCodePage(CodePage codePage, const Given& given)
-{
-    if (codePage == CodePage::Windows1251)
-        return std::nullopt;
-    if (given.ignoreCase)
-        return Usage{QStringLiteral("--ignore-case пока работает только с кодировкой windows-1251")};
-    if (codePage == CodePage::Utf8 && (given.from || given.width || given.cut))
-        return Usage{QStringLiteral("--from, --width и --cut пока не работают с кодировкой utf-8")};
-    return std::nullopt;
-}
-
 class Encoder {
 public:
     explicit Encoder(CodePage codePage) : codePage_(codePage) {}
@@ -276,13 +263,15 @@ std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
             return Usage{QStringLiteral("неизвестная кодировка %1").arg(*given.codePage)};
         request.codePage = *codePage;
     }
-    if (given.lineEnds && given.lineEnds->compare(QLatin1String("crlf"), Qt::CaseInsensitive) != 0)
-        return Usage{QStringLiteral("неизвестный вид концов строк %1").arg(*given.lineEnds)};
-    request.lineEnds = LineEnds::CrLf;
-    if (const std::optional<Usage> wrong = checkAvailableForCodePage(request.codePage, given))
-        return wrong;
+    if (given.lineEnds) {
+        const std::optional<LineEnds> lineEnds = lineEndsNamed(*given.lineEnds);
+        if (!lineEnds)
+            return Usage{QStringLiteral("неизвестный вид концов строк %1").arg(*given.lineEnds)};
+        request.lineEnds = *lineEnds;
+    }
 
     LineSettings& settings = request.settings;
+    settings.convention = conventionOf(request.codePage, request.lineEnds);
     const Encoder encode(request.codePage);
     if (given.search)
         if (const std::optional<Usage> wrong = encode(Option::Search, *given.search, settings.searchText))
@@ -392,8 +381,12 @@ QString helpText()
         "  -i, --ignore-case    не учитывать регистр\n"
         "      --codepage КОД   кодировка файлов: windows-1251 (по умолчанию), utf-8, koi8-r,\n"
         "                       ibm866; тексты параметров переводятся в неё из кодировки системы\n"
-        "      --line-ends ВИД  концы строк: crlf (по умолчанию и пока единственный: строку\n"
-        "                       кончает CR или CR LF, каждая записанная строка кончается CR LF)\n"
+        "      --line-ends ВИД  концы строк: crlf (по умолчанию: строку кончает CR или CR LF,\n"
+        "                       каждая записанная строка кончается CR LF) или lf (строку\n"
+        "                       кончает LF или CR LF, каждая записанная строка кончается так\n"
+        "                       же, как в исходном файле)\n"
+        "                       Столбцы и длина в --from, --width и --cut считаются в знаках,\n"
+        "                       в том числе в utf-8\n"
         "      --rename         заменить каждый исходный файл его результатом\n"
         "  -h, --help           эта справка\n"
         "      --               дальше только файлы\n"

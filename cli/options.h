@@ -10,16 +10,12 @@
 
 namespace linotvor::cli {
 
-// How lines end. Today only the program's own rule: CR or CR LF ends a line, every written line
-// ends in CR LF.
-enum class LineEnds { CrLf };
-
 // A file argument that stands for standard input read and standard output written.
 inline const QByteArray kStandardStreams = QByteArrayLiteral("-");
 
 struct RunRequest {
     OperationType operationType = opNone;
-    LineSettings settings;            // texts in the chosen code page
+    LineSettings settings;            // texts in the chosen code page, and its convention
     CodePage codePage = CodePage::Windows1251;
     LineEnds lineEnds = LineEnds::CrLf;
     bool renameSources = false;

@@ -102,8 +102,9 @@ void consumeLineFeed(Channel& c)
     }
 }
 
-// The whole buffer holds part of one line: gather it, however long, into longLine.
-std::string_view readLongLine(Channel& c)
+// The whole buffer holds part of one line: gather it, however long, into longLine. A line ends at
+// `endByte`; `ended` says whether it did, or the input ended first.
+std::string_view readLongLine(Channel& c, char endByte, bool& ended)
 {
     char* base = c.buffer.get();
     return failOnExhaustion([&]() -> std::string_view {
@@ -112,10 +113,12 @@ std::string_view readLongLine(Channel& c)
             c.pos = c.end = 0;
             if (!readMore(c, 0))
                 return c.longLine;
-            if (const auto* cr = static_cast<const char*>(std::memchr(base, '\r', c.end))) {
-                c.longLine.append(base, static_cast<std::size_t>(cr - base));
-                c.pos = static_cast<std::size_t>(cr - base) + 1;
-                consumeLineFeed(c);
+            if (const auto* found = static_cast<const char*>(std::memchr(base, endByte, c.end))) {
+                c.longLine.append(base, static_cast<std::size_t>(found - base));
+                c.pos = static_cast<std::size_t>(found - base) + 1;
+                if (endByte == '\r')
+                    consumeLineFeed(c);
+                ended = true;
                 return c.longLine;
             }
             c.longLine.append(base, c.end);
@@ -123,17 +126,21 @@ std::string_view readLongLine(Channel& c)
     });
 }
 
-std::string_view readLine(Channel& c)
+// The next line up to `endByte` (a CR also takes the LF after it), without it.
+std::string_view readLine(Channel& c, char endByte, bool& ended)
 {
+    ended = false;
     if (atEnd(c))
         throw Failure("read past the end of the file");
     std::size_t scanned = c.pos;
     for (;;) {
         char* base = c.buffer.get();
-        if (const auto* cr = static_cast<const char*>(std::memchr(base + scanned, '\r', c.end - scanned))) {
-            const std::string_view line(base + c.pos, static_cast<std::size_t>(cr - (base + c.pos)));
-            c.pos = static_cast<std::size_t>(cr - base) + 1;
-            consumeLineFeed(c);
+        if (const auto* found = static_cast<const char*>(std::memchr(base + scanned, endByte, c.end - scanned))) {
+            const std::string_view line(base + c.pos, static_cast<std::size_t>(found - (base + c.pos)));
+            c.pos = static_cast<std::size_t>(found - base) + 1;
+            if (endByte == '\r')
+                consumeLineFeed(c);
+            ended = true;
             return line;
         }
         // No line end in the buffer: move the partial line to the front and read after it.
@@ -144,7 +151,7 @@ std::string_view readLine(Channel& c)
         }
         scanned = c.end;
         if (c.end == kBufferSize)
-            return readLongLine(c);
+            return readLongLine(c, endByte, ended);
         if (!readMore(c, c.end)) {
             c.pos = c.end;
             return {base, c.end};
@@ -378,7 +385,15 @@ void unusable(int channel, bool writing)
 
 std::string_view readLineSlowly(Channel& c)
 {
-    return readLine(c);
+    bool ended = false;
+    return readLine(c, '\r', ended);
+}
+
+std::string_view readLfLineSlowly(Channel& c, std::string_view& end)
+{
+    bool ended = false;
+    const std::string_view line = readLine(c, '\n', ended);
+    return ended ? lfLineEnd(line, end) : (end = {}, line);
 }
 
 bool atEndSlowly(Channel& c)
@@ -388,9 +403,14 @@ bool atEndSlowly(Channel& c)
 
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more)
 {
+    writeLineSlowly(c, text, more, kCrLf);
+}
+
+void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end)
+{
     writeBytes(c, text.data(), text.size());
     writeBytes(c, more.data(), more.size());
-    writeBytes(c, "\r\n", 2);
+    writeBytes(c, end.data(), end.size());
 }
 
 } // namespace channeldetail

@@ -3,6 +3,7 @@
 // Every reader begins with CloseAllFiles, so a reader interrupted by another handler fails at
 // its next read or write on the closed channel: that is how nested handlers end each other.
 #include "core/channeltable.h"
+#include "core/convention.h"
 #include "core/text.h"
 #include <cstddef>
 #include <cstring>
@@ -35,6 +36,13 @@ inline bool AtEndOfFile(int channel);
 inline void WriteLine(int channel, std::string_view text);
 // The two texts one after the other, then CR LF: one line.
 inline void WriteLine(int channel, std::string_view text, std::string_view more);
+// As readLineView where LF or CR LF ends a line and a lone CR stays inside it. `end` gets the
+// line's own end: LF, CR LF, or "" for a last line without one (views valid for the whole run).
+inline std::string_view readLfLineView(int channel, std::string_view& end);
+// The line as its convention reads it.
+inline std::string_view readLineViewIn(int channel, LineEnds lineEnds);
+// The two texts one after the other, then `end`: one line.
+inline void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
 // Closes every channel, flushing what was written; harmless when none is open.
 // Fails if a flush failed, after closing all of them.
 void CloseAllFiles();
@@ -88,6 +96,45 @@ inline void WriteLine(int channel, std::string_view text, std::string_view more)
     out[more.size()] = '\r';
     out[more.size() + 1] = '\n';
     c.end += text.size() + more.size() + 2;
+}
+
+inline std::string_view readLfLineView(int channel, std::string_view& end)
+{
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
+    if (c.pos < c.end) { // a whole line with its end in the buffer
+        char* const base = c.buffer.get();
+        const char* const begin = base + c.pos;
+        if (const char* const lf = channeldetail::findLineEnd(begin, base + c.end, '\n')) {
+            c.pos = static_cast<std::size_t>(lf - base) + 1;
+            return channeldetail::lfLineEnd({begin, static_cast<std::size_t>(lf - begin)}, end);
+        }
+    }
+    return channeldetail::readLfLineSlowly(c, end);
+}
+
+inline std::string_view readLineViewIn(int channel, LineEnds lineEnds)
+{
+    std::string_view end;
+    return lineEnds == LineEnds::Lf ? readLfLineView(channel, end) : readLineView(channel);
+}
+
+inline void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end)
+{
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
+    if (text.size() + more.size() + end.size() > kChannelBufferSize - c.end)
+        return channeldetail::writeLineSlowly(c, text, more, end);
+    char* out = c.buffer.get() + c.end;
+    channeldetail::copyBytes(out, text);
+    out += text.size();
+    channeldetail::copyBytes(out, more);
+    out += more.size();
+    if (end.size() == 2) { // the ends are short: two stores cost less than a call of memcpy
+        out[0] = end[0];
+        out[1] = end[1];
+    } else {
+        channeldetail::copyBytes(out, end);
+    }
+    c.end += text.size() + more.size() + end.size();
 }
 
 } // namespace linotvor

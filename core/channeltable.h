@@ -45,11 +45,29 @@ bool atEndSlowly(Channel& c);                    // the buffer is used up: is th
 // The buffer is too full for the line.
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more = {});
 
-// The first CR in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
-inline const char* findLineEnd(const char* p, const char* limit)
+// Line ends as written; views of these stay valid whatever happens to a channel.
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr std::string_view kLf = "\n";
+// As readLineSlowly where LF or CR LF ends a line; `end` gets the line's own end, "" for none.
+std::string_view readLfLineSlowly(Channel& c, std::string_view& end);
+void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end);
+
+// A line read up to its LF: a CR before the LF belongs to the end.
+inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
+{
+    if (!line.empty() && line.back() == '\r') {
+        end = kCrLf;
+        return line.substr(0, line.size() - 1);
+    }
+    end = kLf;
+    return line;
+}
+
+// The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
+inline const char* findLineEnd(const char* p, const char* limit, char end = '\r')
 {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i cr = _mm_set1_epi8(end);
     for (; p < limit; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))) {
@@ -59,7 +77,7 @@ inline const char* findLineEnd(const char* p, const char* limit)
     }
     return nullptr;
 #else
-    return static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+    return static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(limit - p)));
 #endif
 }
 

@@ -98,8 +98,10 @@ LineTransformer::LineTransformer(OperationType operationType, const LineSettings
         if (R.size() == 1)
             replacementCharacters_ += R[0];
     }
+    caseFold_ = &caseFoldOf(settings_.convention);
     if (!prepared)
         return;
+    prepareCharacters();
     switch (operationType_) {
     case opReplace:
         step_ = characters ? &LineTransformer::replaceCharacters : &LineTransformer::replace;
@@ -136,8 +138,9 @@ inline std::size_t LineTransformer::findBefore(std::string_view text, std::size_
     case Search::IgnoringCase:
         if (from >= end)
             return npos;
-        if (const std::int64_t column = findTextIgnoringCase(text.substr(from, end - from), settings_.searchText))
-            return from + static_cast<std::size_t>(column - 1);
+        if (const std::size_t at = findIgnoringCase(text.substr(from, end - from), settings_.searchText, *caseFold_,
+                                                     settings_.convention.characters); at != npos)
+            return from + at;
         return npos;
     }
     return npos;

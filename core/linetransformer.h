@@ -46,6 +46,13 @@ private:
     LineResult replaceCharacters(std::string_view line, std::string& work) const;
     LineResult nothing(std::string_view line, std::string& work) const;
 
+    // UTF-8 lines in which columns or the cut length do not fall on the same bytes as characters.
+    enum class CharacterCheck { None, Window, Cut, Always, Plain }; // Plain: TransformLine on every line
+    bool bytesServe(std::string_view line) const;
+    void prepareCharacters();
+    LineResult inCharacters(std::string_view line, std::string& work) const;
+    std::size_t findInCharacters(std::string_view text) const;
+
     // Index of the first S in text's search window; npos if none.
     std::size_t findFirst(std::string_view text) const;
     // Index of the first S in text's search window at or after index `from`; npos if none.
@@ -69,6 +76,9 @@ private:
     std::size_t cutLength_ = std::numeric_limits<std::size_t>::max();
     mutable std::string spare_;             // second buffer for replacements that cannot be in place
     LineYield* yield_ = nullptr;
+    const CaseFold* caseFold_ = nullptr;
+    CharacterCheck characterCheck_ = CharacterCheck::None;
+    std::size_t characterGrowth_ = 0;       // how much longer, in bytes, the replacements can make a line
 };
 
 // The operations that cost little per line are inline: a call would cost as much as they do.
@@ -95,8 +105,24 @@ inline std::size_t LineTransformer::findFirst(std::string_view text) const
     return first;
 }
 
+// A line whose characters are its bytes as far as the operation looks: the whole line lies in the
+// search window, or the cut falls after the end of what is written.
+inline bool LineTransformer::bytesServe(std::string_view line) const
+{
+    switch (characterCheck_) {
+    case CharacterCheck::None: return true;
+    case CharacterCheck::Window: return line.size() + characterGrowth_ <= windowWidth_;
+    case CharacterCheck::Cut: return line.size() + settings_.appendText.size() <= cutLength_;
+    case CharacterCheck::Always:
+    case CharacterCheck::Plain: return false;
+    }
+    return false;
+}
+
 inline LineResult LineTransformer::transform(std::string_view line, std::string& work) const
 {
+    if (characterCheck_ != CharacterCheck::None && !bytesServe(line)) [[unlikely]]
+        return inCharacters(line, work);
     switch (kind_) {
     case Kind::DeleteContaining:
         if (findFirst(line) != std::string_view::npos)

@@ -85,19 +85,37 @@ private:
     // True at the end of the file, false after a stop.
     bool loop(OperationType type)
     {
-        LineTransformer transformer(type, window_.lineSettings());
+        const LineSettings settings = window_.lineSettings();
+        if (settings.convention.lineEnds == LineEnds::Lf)
+            return loop<LineEnds::Lf>(type, settings);
+        return loop<LineEnds::CrLf>(type, settings);
+    }
+
+    // One loop per convention of line ends, so that the choice costs nothing per line.
+    template <LineEnds lineEnds>
+    bool loop(OperationType type, const LineSettings& settings)
+    {
+        LineTransformer transformer(type, settings);
         transformer.yieldInside(this);
         std::string work;
+        std::string_view end; // the line's own end, where each line keeps it
         for (;;) {
-            line_ = readLineView(kReadChannel);
+            if constexpr (lineEnds == LineEnds::Lf)
+                line_ = readLfLineView(kReadChannel, end);
+            else
+                line_ = readLineView(kReadChannel);
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
             const LineResult piece = transformer.transform(line_, work);
             if (piece.stopped)
                 return false;
-            if (piece.write)
+            if constexpr (lineEnds == LineEnds::Lf) {
+                if (piece.write)
+                    WriteLine(kWriteChannel, piece.text, piece.tail, end);
+            } else if (piece.write) {
                 WriteLine(kWriteChannel, piece.text, piece.tail);
+            }
             ++OutNumLine_;
             Zameny_ += piece.increment;
             ostatok_ -= static_cast<std::int64_t>(line_.size());

@@ -2,20 +2,38 @@
 // reference that LineTransformer, the form the run uses, is tested against.
 #include "core/transform.h"
 #include "core/casefold.h"
+#include "core/characters.h"
 #include "core/numbers.h"
 
 namespace linotvor {
 
 namespace {
 
+Characters charactersOf(const LineSettings& settings)
+{
+    return settings.convention.characters;
+}
+
+std::int64_t length(std::string_view L, const LineSettings& settings)
+{
+    return characterCount(L, charactersOf(settings));
+}
+
+Text left(std::string_view L, std::int64_t n, const LineSettings& settings)
+{
+    return Text(leftCharacters(L, n, charactersOf(settings)));
+}
+
 // Column of S in the search window of L, or 0.
 std::int64_t findInWindow(std::string_view L, const LineSettings& settings)
 {
     const auto W = RoundToWhole<std::int32_t>(settings.FirstSim);
     const auto N = RoundToWhole<std::int32_t>(settings.LenLine);
-    const Text window = MidText(L, W, N);
-    return settings.ignoreCase ? findTextIgnoringCase(window, settings.searchText)
-                               : FindText(window, settings.searchText);
+    const Text window(midCharacters(L, W, N, charactersOf(settings)));
+    if (!settings.ignoreCase)
+        return findCharacters(window, settings.searchText, charactersOf(settings));
+    const std::size_t at = findIgnoringCase(window, settings.searchText, caseFoldOf(settings.convention), charactersOf(settings));
+    return at == std::string_view::npos ? 0 : length(std::string_view(window).substr(0, at), settings) + 1;
 }
 
 // Column in L of the occurrence found at window position p, from the unrounded FirstSim.
@@ -24,14 +42,16 @@ double columnOf(std::int64_t p, const LineSettings& settings)
     return static_cast<double>(settings.FirstSim) + static_cast<double>(p) - 1;
 }
 
-Text before(std::string_view L, double k)
+Text before(std::string_view L, double k, const LineSettings& settings)
 {
-    return LeftText(L, RoundToWhole(k - 1));
+    return left(L, RoundToWhole(k - 1), settings);
 }
 
-Text after(std::string_view L, std::string_view S, double k)
+Text after(std::string_view L, std::string_view S, double k, const LineSettings& settings)
 {
-    return RightText(L, RoundToWhole(static_cast<double>(TextLength(L)) - static_cast<double>(TextLength(S)) - k + 1));
+    const std::int64_t lengthL = length(L, settings);
+    const double count = static_cast<double>(lengthL) - static_cast<double>(length(S, settings)) - k + 1;
+    return Text(rightCharacters(L, RoundToWhole(count), lengthL, charactersOf(settings)));
 }
 
 } // namespace
@@ -53,7 +73,7 @@ LineResult TransformLine(OperationType operationType, std::string_view line, con
             }
             ++increment;
             const double k = columnOf(p, settings);
-            current = before(current, k) + R + after(current, S, k);
+            current = before(current, k, settings) + R + after(current, S, k, settings);
             text = current;
         }
         work = std::move(text);
@@ -65,20 +85,20 @@ LineResult TransformLine(OperationType operationType, std::string_view line, con
         work = line;
         return {true, 0, work};
     case opDeleteEmpty:
-        if (TextLength(line) == 0)
+        if (line.empty())
             return {false, 1, {}};
         work = line;
         return {true, 0, work};
     case opAppend: {
         Text text = Text(line) + settings.appendText;
         if (!settings.cutLength.empty() && settings.cutEnabled)
-            text = LeftText(text, RoundToWhole(TextToNumber(settings.cutLength)));
+            text = left(text, RoundToWhole(TextToNumber(settings.cutLength)), settings);
         work = std::move(text);
         return {true, 1, work};
     }
     case opCutToEnd: {
         const std::int64_t p = findInWindow(line, settings);
-        work = p != 0 ? before(line, columnOf(p, settings)) : Text(line);
+        work = p != 0 ? before(line, columnOf(p, settings), settings) : Text(line);
         return {true, p != 0 ? 1 : 0, work};
     }
     default:

@@ -1,5 +1,6 @@
 #pragma once
 // The five line operations, pure functions of one line and the operation settings.
+#include "core/convention.h"
 #include "core/text.h"
 #include <cstdint>
 #include <string>
@@ -26,7 +27,8 @@ struct LineSettings {
     Text cutLength;                   // converted with TextToNumber when used
     float FirstSim = 1;               // first column of the search window
     float LenLine = 65535;            // width of the search window
-    bool ignoreCase = false;          // find the search text by the case rules of Windows-1251
+    bool ignoreCase = false;          // find the search text by the convention's case rules
+    TextConvention convention;        // columns and lengths count its characters
 };
 
 // One transformed line: whether it is written, the text to write (text, then tail), and the

@@ -1,8 +1,12 @@
 #pragma once
-// The code pages a file's text may be in, and the conversion of Unicode texts into them.
+// The code pages a file's text may be in: the one place where their bytes and Unicode texts are
+// converted into each other, through Qt's converters.
+#include "core/convention.h"
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace linotvor {
 
@@ -16,5 +20,17 @@ std::optional<CodePage> codePageNamed(const QString& name);
 // The text's bytes in the code page, or nothing when a character has no code there: a character
 // is never replaced by another one.
 std::optional<std::string> encodeExactly(CodePage codePage, const QString& text);
+// The bytes as text; a byte sequence the code page does not hold shows as U+FFFD.
+QString decodeText(CodePage codePage, std::string_view bytes);
+
+// The line ends by their names on the command line and in the settings: "crlf" and "lf".
+std::optional<LineEnds> lineEndsNamed(const QString& name);
+const char* lineEndsName(LineEnds lineEnds);
+
+// The case rules of the code page as the core takes them: each character's lower-case partner by
+// Unicode's rules, wherever the code page holds the partner in as many bytes.
+std::shared_ptr<const CaseFold> caseFoldFor(CodePage codePage);
+// Everything the core needs to know of the text's layout.
+TextConvention conventionOf(CodePage codePage, LineEnds lineEnds);
 
 } // namespace linotvor

@@ -6,7 +6,7 @@
 
 namespace linotvor {
 
-std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing)
+std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds)
 {
     YieldPacer pacer(pump, pacing);
     std::int64_t lines = 0;
@@ -15,7 +15,7 @@ std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing)
         std::size_t lastLength = 0;
         do {
             pacer.yield(lastLength);
-            lastLength = readLineView(kReadChannel).size();
+            lastLength = readLineViewIn(kReadChannel, lineEnds).size();
             ++lines;
         } while (!AtEndOfFile(kReadChannel));
         CloseAllFiles();

@@ -1,5 +1,6 @@
 #include "files/previewpage.h"
 #include "core/channels.h"
+#include <algorithm>
 #include "core/failure.h"
 #include "files/log.h"
 #include "files/nativepath.h"
@@ -12,14 +13,19 @@ namespace {
 // still far wider than the box, so that a page of any file appears at once.
 constexpr std::size_t kShownLineBytes = std::size_t{16} << 10;
 
-void keep(PageLine& kept, std::string_view line)
+// In UTF-8 the cut falls where a character begins.
+void keep(PageLine& kept, std::string_view line, Characters characters)
 {
-    kept.bytes.assign(line.substr(0, kShownLineBytes));
-    kept.cut = line.size() > kShownLineBytes;
+    std::size_t end = std::min(line.size(), kShownLineBytes);
+    if (characters == Characters::Utf8 && end < line.size()) // back to where the character the cut falls in begins
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80; ++back)
+            --end;
+    kept.bytes.assign(line.substr(0, end));
+    kept.cut = line.size() > end;
 }
 
 void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
-                   const std::function<void(const Page&)>& show)
+                   const std::function<void(const Page&)>& show, const TextConvention& convention)
 {
     constexpr int kLinesAfterFirst = 4;
     CloseAllFiles();
@@ -29,8 +35,8 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
     // Up to the first line of the page: each read is followed by its yield.
     Page page(1);
     for (double line = 1; line <= firstLine; ++line) {
-        const std::string_view read = readLineView(kReadChannel);
-        keep(page.front(), read);
+        const std::string_view read = readLineViewIn(kReadChannel, convention.lineEnds);
+        keep(page.front(), read, convention.characters);
         pacer.yield(read.size());
         if (AtEndOfFile(kReadChannel)) {
             show(page);
@@ -42,8 +48,8 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
     // The rest of the page: each yield comes before its read.
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
-        const std::string_view next = readLineView(kReadChannel);
-        keep(page.emplace_back(), next);
+        const std::string_view next = readLineViewIn(kReadChannel, convention.lineEnds);
+        keep(page.emplace_back(), next, convention.characters);
         show(page);
         if (AtEndOfFile(kReadChannel))
             return;
@@ -53,11 +59,11 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
 } // namespace
 
 void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const Page&)>& show)
+              const std::function<void(const Page&)>& show, const TextConvention& convention)
 {
     YieldPacer pacer(pump, pacing);
     try {
-        readPageLines(nativePath(path), firstLine, pacer, show);
+        readPageLines(nativePath(path), firstLine, pacer, show, convention);
         CloseAllFiles();
     } catch (const Failure& failure) {
         closeAllFilesQuietly();

@@ -1,5 +1,6 @@
 #pragma once
 // The preview's page: the line at a given number and the four after it, read on channel 1.
+#include "core/convention.h"
 #include "core/events.h"
 #include "core/pacing.h"
 #include <QString>
@@ -21,7 +22,8 @@ using Page = std::vector<PageLine>;
 // change, so a read that fails leaves on show what was read before it.
 // Yields once per line read. Closes all files when done, and on a failure, which comes where a
 // channel service fails (so once another handler has closed everything meanwhile).
+// Lines are read as the convention says, and a long line is shown up to a whole character.
 void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
-              const std::function<void(const Page&)>& show);
+              const std::function<void(const Page&)>& show, const TextConvention& convention = {});
 
 } // namespace linotvor

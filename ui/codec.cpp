@@ -1,52 +1,36 @@
 #include "ui/codec.h"
 #include "core/failure.h"
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QList>
 #include <optional>
 
 namespace linotvor::codec {
-namespace {
 
-constexpr const char* kCodePage = "windows-1251";
-
-// Encodes, or gives nothing when some character would come back as another one.
-std::optional<QByteArray> encodeExactly(const QString& text)
+QString toWidgetText(CodePage codePage, std::string_view bytes)
 {
-    QStringEncoder encoder(kCodePage);
-    QByteArray bytes = encoder.encode(text);
-    // The converter puts a substitute byte for a character it cannot hold; the way back shows it.
-    if (encoder.hasError() || toWidgetText(std::string_view(bytes.constData(), bytes.size())) != text)
-        return std::nullopt;
-    return bytes;
+    return decodeText(codePage, bytes);
 }
 
-} // namespace
-
-QString toWidgetText(std::string_view bytes)
+std::string fromWidgetText(CodePage codePage, const QString& text)
 {
-    QStringDecoder decoder(kCodePage);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string fromWidgetText(const QString& text)
-{
-    const std::optional<QByteArray> bytes = encodeExactly(text);
+    std::optional<std::string> bytes = encodeExactly(codePage, text);
     if (!bytes)
-        throw Failure("text has a character without a Windows-1251 code");
-    return bytes->toStdString();
+        throw Failure(std::string("text has a character without a code in ") + converterName(codePage));
+    return std::move(*bytes);
 }
 
-bool canHold(const QString& text)
+bool canHold(CodePage codePage, const QString& text)
 {
-    return encodeExactly(text).has_value();
+    return encodeExactly(codePage, text).has_value();
 }
 
-int characterCode(const QString& character)
+int characterCode(CodePage codePage, const QString& character)
 {
-    const std::optional<QByteArray> bytes = encodeExactly(character);
-    if (!bytes || bytes->size() != 1)
+    const std::optional<std::string> bytes = encodeExactly(codePage, character);
+    if (!bytes || bytes->empty())
         return -1;
-    return static_cast<unsigned char>(bytes->at(0));
+    if (codePage == CodePage::Utf8)
+        return static_cast<int>(character.toUcs4().value(0));
+    return bytes->size() == 1 ? static_cast<unsigned char>((*bytes)[0]) : -1;
 }
 
 } // namespace linotvor::codec

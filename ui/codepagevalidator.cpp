@@ -3,14 +3,14 @@
 
 namespace linotvor {
 
-CodePageValidator::CodePageValidator(std::function<void()> onRefused, QObject* parent)
-    : QValidator(parent), onRefused_(std::move(onRefused))
+CodePageValidator::CodePageValidator(CodePage codePage, std::function<void()> onRefused, QObject* parent)
+    : QValidator(parent), codePage_(codePage), onRefused_(std::move(onRefused))
 {
 }
 
 QValidator::State CodePageValidator::validate(QString& input, int&) const
 {
-    if (codec::canHold(input))
+    if (codec::canHold(codePage_, input))
         return Acceptable;
     if (onRefused_)
         onRefused_();

@@ -1,11 +1,14 @@
 #pragma once
 // The main window. One class, because the handlers share the window's variables; one file per
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
-// frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help.
+// frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help,
+// frmLiner_text (the code page and line ends).
 // The controls, the window variables and the capitalised procedures (Form_Load, cmdStart_Click,
 // View, ShowPage, NumLines...) keep the names of the old program this one replaces; each control's
 // role is written beside it.
 #include "core/pacing.h"
+#include "files/textchoice.h"
+#include "files/textguess.h"
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QDragEnterEvent;
@@ -74,6 +78,12 @@ public:
     // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
     void openFile(const QString& path);
 
+    // The code page and line ends that every text of the window is read and written in.
+    const TextChoice& textChoice() const { return textChoice_; }
+    // As the Text menu chooses: refused with a beep when a text typed in the window has no code in
+    // the new code page. Remembered, and the open file read again in the new convention.
+    bool chooseText(const TextChoice& choice);
+
 public slots:
     void Form_Load();
     void Form_KeyDown(int& KeyCode, int Shift);
@@ -116,6 +126,11 @@ private:
     bool acceptsFileDrop(const QDropEvent& event) const;
     void buildControls();
     void buildMenu();
+    void buildTextMenu();
+    void showTextChoice();
+    void showTextGuess(const TextGuess& guess);
+    void mnuTextChoice_Click();
+    void mnuTextSwitch_Click();
     void chainTabOrder();
     void wireEvents();
     void installKeyPreview();
@@ -128,6 +143,8 @@ private:
     void showPageText(const std::vector<PageLine>& page);
 
     Platform& platform_;
+    TextChoice textChoice_;
+    TextGuess textGuess_;                  // what the open file looks like, while the choice differs
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
     std::unique_ptr<RunWindow> runWindow_;
@@ -169,6 +186,10 @@ private:
     QLabel* lblOst = nullptr;               // percentage (done)
     QLabel* Label1 = nullptr;               // progress (the word between the numbers)
     QLabel* lblZameny = nullptr;            // count (of operations)
+    QMenu* mnuText = nullptr;               // text (the menu: code page and line ends)
+    QActionGroup* mnuCodePage = nullptr;    // code pages (its radio items)
+    QActionGroup* mnuLineEnds = nullptr;    // line ends (its radio items)
+    QAction* mnuTextSwitch = nullptr;       // switch (to what an opened file looks like)
     QMenu* mnuHelp = nullptr;               // help (the menu)
     QAction* mnuOrder = nullptr;            // manual (F1: how to work)
     QAction* mnuAbout = nullptr;            // about (the About window)

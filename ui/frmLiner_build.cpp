@@ -96,7 +96,7 @@ QFont counterFont()
 frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      platform_(platform), pacing_(pacing)
+      platform_(platform), textChoice_(rememberedTextChoice()), pacing_(pacing)
 {
     setObjectName(QStringLiteral("frmLiner"));
     setWindowTitle(QStringLiteral("Линотвор"));
@@ -128,6 +128,7 @@ void frmLiner::buildControls()
 {
     QWidget* client = centralWidget();
     const auto refuseWithBeep = [this] { platform_.Beep(); };
+    const CodePage codePage = textChoice_.codePage;
 
     cmdTxtView = button(client, "cmdTxtView", twipsRect(8010, 3330, 2355, 510),
                         QStringLiteral("Показать исходный файл"), QStringLiteral("Показать подопытный txt-файл"));
@@ -180,9 +181,9 @@ void frmLiner::buildControls()
     txtSmooth = edit(frmIn1, "txtSmooth", twipsRect(2745, 1080, 825, 330), QString());
     txtSmooth->setText(QStringLiteral("10"));
     txtSmooth->setMaxLength(5);
-    txtSmooth->setValidator(new CodePageValidator(refuseWithBeep, txtSmooth));
+    txtSmooth->setValidator(new CodePageValidator(codePage, refuseWithBeep, txtSmooth));
     cboInParam1 = edit(frmIn1, "cboInParam1", twipsRect(225, 540, 3660, 315), QStringLiteral("Над чем извращаемся ?"));
-    cboInParam1->setValidator(new CodePageValidator(refuseWithBeep, cboInParam1));
+    cboInParam1->setValidator(new CodePageValidator(codePage, refuseWithBeep, cboInParam1));
     Label9 = label(frmIn1, "Label9", twipsRect(225, 225, 2895, 195), QStringLiteral("Исходная подстрока   :"));
 
     cmdReName = button(frmAll, "cmdReName", twipsRect(405, 1710, 1680, 375), QStringLiteral("Переименовать"),
@@ -212,12 +213,12 @@ void frmLiner::buildControls()
     cboOutParam->setInsertPolicy(QComboBox::NoInsert);   // Enter's handler adds the entries
     cboOutParam->setCompleter(nullptr);                  // no completion: the typed text stays as typed
     cboOutParam->setToolTip(QStringLiteral("Результирующая строка + Enter"));
-    cboOutParam->setValidator(new CodePageValidator(refuseWithBeep, cboOutParam));
+    cboOutParam->setValidator(new CodePageValidator(codePage, refuseWithBeep, cboOutParam));
     Label5 = label(frmOut, "Label5", twipsRect(180, 315, 2895, 195), QStringLiteral("Результирующая подстрока  :"));
 
     frmIn = frame(frmAll, "frmIn", twipsRect(2655, 180, 4110, 2085), QStringLiteral("Входные данные"));
     cboInParam = edit(frmIn, "cboInParam", twipsRect(135, 495, 3570, 315), QStringLiteral("Над чем извращаемся ?"));
-    cboInParam->setValidator(new CodePageValidator(refuseWithBeep, cboInParam));
+    cboInParam->setValidator(new CodePageValidator(codePage, refuseWithBeep, cboInParam));
     lstInIni = place(new QListWidget(frmIn), "lstInIni", twipsRect(135, 1125, 3885, 735));
     lstInIni->setToolTip(QStringLiteral("Параметры (фильтры) входных данных"));
     for (const QString& text : {QStringLiteral("Начиная с ...  символа строки"), QStringLiteral("Искать в строке из ...  символов"),
@@ -256,6 +257,7 @@ void frmLiner::buildControls()
 
 void frmLiner::buildMenu()
 {
+    buildTextMenu();
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Помощь"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuOrder = mnuHelp->addAction(QStringLiteral("&Порядок работы"));

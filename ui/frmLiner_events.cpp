@@ -109,9 +109,9 @@ bool frmLiner::deliverCharacterKey(QObject* watched, QKeyEvent* key)
     const bool inReplacements = watched == cboOutParam || watched == cboOutParam->lineEdit();
     if (!(inCutLength || inReplacements) || !typesCharacter(*key))
         return false;
-    int KeyAscii = codec::characterCode(key->text());
+    int KeyAscii = codec::characterCode(textChoice_.codePage, key->text());
     if (KeyAscii < 0) {
-        platform_.Beep();   // no Windows-1251 code: the character would turn into another one
+        platform_.Beep();   // no code in the code page: the character would turn into another one
         return true;
     }
     if (inCutLength)

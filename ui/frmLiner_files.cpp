@@ -64,6 +64,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
     NewFileName = resultPathFor(cldFileName.FileName);   // "" for a path of fewer than three characters
     setWindowTitle(literalTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName));
     Label7->setText(QStringLiteral("Минуточку..."));
+    showTextGuess(guessFileText(cldFileName.FileName));
     resumeStep([this] {
         const std::int64_t size = fileSize(cldFileName.FileName);
         const std::int64_t lines = NumLines();
@@ -79,7 +80,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 
 std::int64_t frmLiner::NumLines()
 {
-    return countLines(cldFileName.FileName, platform_, pacing_);
+    return countLines(cldFileName.FileName, platform_, pacing_, textChoice_.lineEnds);
 }
 
 void frmLiner::cmdReName_Click()

@@ -15,8 +15,9 @@ namespace {
 
 const QString kShowSource = QStringLiteral("Показать исходный файл");
 // A line feed alone stays inside its line, so the box shows it as a sign, not as a break: a page
-// is five lines of the file, as the line count says.
+// is five lines of the file, as the line count says. So does a lone CR where LF ends the lines.
 constexpr QChar kLineFeedSign = QChar(0x240A);   // ␊
+constexpr QChar kCarriageReturnSign = QChar(0x240D);   // ␍
 constexpr QChar kGoesOnSign = QChar(0x2026);     // …, after a line cut to what the box can lay out
 
 } // namespace
@@ -31,7 +32,7 @@ void frmLiner::ShowPage()
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
             readPage(ViewFileName, OutFileReadPos, platform_, pacing_,
-                     [this](const Page& page) { showPageText(page); });
+                     [this](const Page& page) { showPageText(page); }, textChoice_.convention());
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);
         },
@@ -45,7 +46,9 @@ void frmLiner::showPageText(const std::vector<PageLine>& page)
 {
     QStringList lines;
     for (const PageLine& line : page) {
-        QString shown = codec::toWidgetText(line.bytes).replace(QLatin1Char('\n'), kLineFeedSign);
+        QString shown = codec::toWidgetText(textChoice_.codePage, line.bytes)
+                            .replace(QLatin1Char('\n'), kLineFeedSign)
+                            .replace(QLatin1Char('\r'), kCarriageReturnSign);
         if (line.cut)
             shown += kGoesOnSign;
         lines.append(shown);

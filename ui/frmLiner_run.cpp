@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -29,13 +30,15 @@ public:
 
     LineSettings lineSettings() const override
     {
+        const CodePage codePage = window_.textChoice_.codePage;
         LineSettings settings;
-        settings.searchText = codec::fromWidgetText(window_.cboInParam->text());
+        settings.searchText = codec::fromWidgetText(codePage, window_.cboInParam->text());
         for (int entry = 0; entry < window_.cboOutParam->count(); ++entry)
-            settings.replacements.push_back(codec::fromWidgetText(window_.cboOutParam->itemText(entry)));
-        settings.appendText = codec::fromWidgetText(window_.cboInParam1->text());
+            settings.replacements.push_back(codec::fromWidgetText(codePage, window_.cboOutParam->itemText(entry)));
+        settings.appendText = codec::fromWidgetText(codePage, window_.cboInParam1->text());
         settings.cutEnabled = window_.chkCut->isChecked();
-        settings.cutLength = codec::fromWidgetText(window_.txtSmooth->text());
+        settings.cutLength = codec::fromWidgetText(codePage, window_.txtSmooth->text());
+        settings.convention = window_.textChoice_.convention();
         settings.FirstSim = window_.FirstSim;
         settings.LenLine = window_.LenLine;
         settings.ignoreCase = window_.lstInIni->item(rowIgnoreCase)->checkState() == Qt::Checked;
@@ -44,8 +47,14 @@ public:
 
     double outNumLine() const override { return window_.OutNumLine; }
     void setOutNumLine(double lines) override { window_.OutNumLine = lines; }
-    std::string startTag() const override { return codec::fromWidgetText(window_.cmdStart->property("Tag").toString()); }
-    void setStartTag(std::string_view tag) override { window_.cmdStart->setProperty("Tag", codec::toWidgetText(tag)); }
+    std::string startTag() const override
+    {
+        return codec::fromWidgetText(window_.textChoice_.codePage, window_.cmdStart->property("Tag").toString());
+    }
+    void setStartTag(std::string_view tag) override
+    {
+        window_.cmdStart->setProperty("Tag", codec::toWidgetText(window_.textChoice_.codePage, tag));
+    }
 
     void setCaption(RunLabel label, std::string_view utf8) override
     {
@@ -61,6 +70,8 @@ public:
 
     void setControlEnabled(Control control, bool enabled) override
     {
+        if (control == Control::frmAll)
+            window_.mnuText->setEnabled(enabled);   // the run reads and writes in the convention it started with
         if (control != Control::Timer1) {
             widgetOf(control)->setEnabled(enabled);
         } else if (enabled) {

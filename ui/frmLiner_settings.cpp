@@ -25,17 +25,18 @@ const QString kAskTitle = QStringLiteral("Критерии поиска в ст�
 const QString kDeleteSelected = QStringLiteral("Удалить выбранную строку");
 const QString kDeleteAll = QStringLiteral("Удалить все строки");
 
-QString shown(float x) { return codec::toWidgetText(NumberToText(x)); }
+// Numbers are written in ASCII, which every code page of the window holds as it is.
+QString shown(float x) { return QString::fromLatin1(NumberToText(x)); }
 
 // A number as an input box's default: no leading blank.
 QString plain(float x) { return shown(x).mid(1); }
 
 // Lenient reading of what the user typed: the leading number, 0 if none. Fails only for a
 // character that the code page lacks; why goes to the log, as the handlers skip the step.
-double number(const QString& text)
+double number(CodePage codePage, const QString& text)
 {
     try {
-        return TextToNumber(codec::fromWidgetText(text));
+        return TextToNumber(codec::fromWidgetText(codePage, text));
     } catch (const Failure& failure) {
         logFailed(lcWindow(), QStringLiteral("reading the number ") + text, failure);
         throw;
@@ -43,15 +44,15 @@ double number(const QString& text)
 }
 
 // Asks until the answer is accepted, again and again without a message; nothing on an empty one.
-std::optional<double> askUntilAccepted(Platform& platform, const QString& prompt, const QString& defaultText,
-                                       const std::function<bool(double)>& accepted)
+std::optional<double> askUntilAccepted(Platform& platform, CodePage codePage, const QString& prompt,
+                                       const QString& defaultText, const std::function<bool(double)>& accepted)
 {
     for (;;) {
         const QString answer = platform.AskText(prompt, kAskTitle, defaultText);
         if (answer.isEmpty())
             return std::nullopt;
         double v = 0;   // an answer that cannot be read stays 0, and 0 is refused
-        resumeStep([&] { v = number(answer); });
+        resumeStep([&] { v = number(codePage, answer); });
         if (accepted(v))
             return v;
     }
@@ -79,10 +80,10 @@ void frmLiner::lstInIni_ItemCheck(int)
     // start column such as 1.1 gives the bound 65533.8984375, offered as "65533.9").
     const float upper = kLastColumn - FirstSim;
     const std::optional<double> answer = startColumn
-        ? askUntilAccepted(platform_,
+        ? askUntilAccepted(platform_, textChoice_.codePage,
                            QStringLiteral("С какого символа в строке начинать поиск ?\rДопустимые значения: 1...65535"),
                            plain(FirstSim), [](double v) { return v >= 1 && v < kLastColumn; })
-        : askUntilAccepted(platform_,
+        : askUntilAccepted(platform_, textChoice_.codePage,
                            QStringLiteral("Какова длина строки поиска от ") + shown(FirstSim)
                                + QStringLiteral(" символа ?\rДопустимые значения: 1...") + shown(upper),
                            plain(upper), [upper](double v) { return v >= 1 && static_cast<float>(v) <= upper; });
@@ -157,11 +158,11 @@ void frmLiner::txtSmooth_LostFocus()
     // 65535 itself stays; above it becomes 65534. Empty, zero or less becomes the default 10.
     // The box takes code-page text only; should it hold other text, a test is skipped, not thrown.
     resumeStep([this] {
-        if (number(txtSmooth->text()) > kLastColumn)
+        if (number(textChoice_.codePage, txtSmooth->text()) > kLastColumn)
             txtSmooth->setText(QStringLiteral("65534"));
     });
     resumeStep([this] {
-        if (number(txtSmooth->text()) <= 0)
+        if (number(textChoice_.codePage, txtSmooth->text()) <= 0)
             txtSmooth->setText(QStringLiteral("10"));
     });
 }

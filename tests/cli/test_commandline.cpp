@@ -129,8 +129,8 @@ void CommandLineTest::exitStatusesAndReasons_data()
     QTest::newRow("unknown option") << ok + QStringList{"--fast", "good.txt"} << 2 << QStringLiteral("linotvor --help") << QStringList{};
     QTest::newRow("a character the code page lacks, before anything is written")
         << QStringList{"-o", "append", "-a", QStringLiteral("漢"), "good.txt"} << 2 << QStringLiteral("windows-1251") << QStringList{};
-    QTest::newRow("line ends other than CR LF") << ok + QStringList{"--line-ends", "lf", "good.txt"} << 2 << QStringLiteral("lf")
-                                                << QStringList{};
+    QTest::newRow("unknown line ends") << ok + QStringList{"--line-ends", "cr", "good.txt"} << 2 << QStringLiteral("cr")
+                                       << QStringList{};
 }
 
 void CommandLineTest::exitStatusesAndReasons()

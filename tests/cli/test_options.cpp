@@ -43,6 +43,8 @@ private slots:
     void searchWindowAsTheWindowSetsIt();
     void textsInTheChosenCodePage_data();
     void textsInTheChosenCodePage();
+    void conventionOfTheOptions_data();
+    void conventionOfTheOptions();
     void usageErrors_data();
     void usageErrors();
     void helpWins();
@@ -137,6 +139,41 @@ void OptionsTest::textsInTheChosenCodePage()
     QVERIFY(parsed.request.settings.searchText != search.toStdString() || converter == "UTF-8");
 }
 
+// Every code page takes columns, cuts and ignoring case; the core gets its characters, its case
+// rules and the line ends.
+void OptionsTest::conventionOfTheOptions_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("lf");
+    QTest::addColumn<int>("foldedYo");   // what the case rules make of Ё in the code page, or -1 in UTF-8
+    QTest::newRow("default") << QByteArray("") << false << false << 0xB8;
+    QTest::newRow("lf") << QByteArray("--line-ends lf") << false << true << 0xB8;
+    QTest::newRow("CRLF") << QByteArray("--line-ends CRLF") << false << false << 0xB8;
+    QTest::newRow("koi8-r, case") << QByteArray("--codepage koi8-r -i") << false << false << 0xA3;
+    QTest::newRow("ibm866, case, lf") << QByteArray("--codepage ibm866 -i --line-ends=lf") << false << true << 0xF1;
+    QTest::newRow("utf-8, columns") << QByteArray("--codepage utf-8 --from 2 --width 3 -i") << true << false << -1;
+}
+
+void OptionsTest::conventionOfTheOptions()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(bool, utf8);
+    QFETCH(bool, lf);
+    QFETCH(int, foldedYo);
+    const ParsedCommandLine parsed = parseUtf8(words("-o cut-to-end -s x f ") + words(options.constData()));
+    QVERIFY2(parsed.kind == ParsedCommandLine::Kind::Run, qPrintable(parsed.error));
+    const TextConvention& convention = parsed.request.settings.convention;
+    QCOMPARE(convention.characters == Characters::Utf8, utf8);
+    QCOMPARE(convention.lineEnds == LineEnds::Lf, lf);
+    QCOMPARE(parsed.request.lineEnds, convention.lineEnds);
+    QVERIFY(convention.caseFold);
+    if (foldedYo < 0)
+        QCOMPARE(int(convention.caseFold->twoBytes[0x401]), 0x451);
+    else
+        QCOMPARE(int(convention.caseFold->bytes[static_cast<unsigned char>(bytesIn(converterName(parsed.request.codePage), QStringLiteral("Ё"))[0])]), foldedYo);
+}
+
 void OptionsTest::usageErrors_data()
 {
     QTest::addColumn<QList<QByteArray>>("arguments");
@@ -169,14 +206,12 @@ void OptionsTest::usageErrors_data()
     row("width past the last column", words("-o cut-to-end -s x --from 10 --width 65526 f"), "--width");
     row("fractional width", words("-o cut-to-end -s x --width 2.5 f"), "--width");
     row("unknown code page", words("-o delete-empty --codepage latin1 f"), "latin1");
-    row("only CR LF line ends so far", words("-o delete-empty --line-ends lf f"), "lf");
+    row("unknown line ends", words("-o delete-empty --line-ends cr f"), "cr");
     row("standard streams with a file", words("-o delete-empty - f"), "-");
     row("standard streams renamed", words("-o delete-empty --rename -"), "--rename");
     row("a character Windows-1251 lacks", {"-o", "cut-to-end", "-s", "漢", "f"}, "windows-1251");
     row("a character KOI8-R lacks", {"--codepage", "koi8-r", "-o", "append", "-a", "€", "f"}, "KOI8-R");
     row("bytes the locale cannot read", {"-o", "cut-to-end", "-s", "\xff\xfe", "f"}, "--search");
-    row("case for Cyrillic in KOI8-R", words("--codepage koi8-r -o cut-to-end -s x -i f"), "--ignore-case");
-    row("columns in UTF-8", words("--codepage utf-8 -o cut-to-end -s x --width 3 f"), "utf-8");
 }
 
 void OptionsTest::usageErrors()

@@ -1,5 +1,6 @@
 // The window and the command line over the same file with the same settings write the same
-// bytes and count the same lines and operations, for each of the five operations.
+// bytes and count the same lines and operations, for each of the five operations, with either
+// convention of line ends, in Windows-1251 and in UTF-8.
 #include "kit/fixture.h"
 #include "program.h"
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAction>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -16,11 +18,11 @@ using namespace linotvor::testing;
 
 namespace {
 
-// Windows-1251 lines with what a real file holds: Cyrillic in both cases, an empty line, a lone
-// CR ending a line, a lone LF inside one, and a last line without an end.
-QByteArray source()
+// Lines with what a real file holds: Cyrillic in both cases, an empty line, a lone CR, a lone LF,
+// and a last line without an end.
+QByteArray source(const char* codePage)
 {
-    QStringEncoder encoder("windows-1251");
+    QStringEncoder encoder(codePage);
     return encoder.encode(QStringLiteral("Жук/жужжит/над/лугом\r\n\r\nпросто строка\r\nЖУК/в/траве\rодна\nстрока/с LF\r\n"
                                          "a/b/cde/f/\r\n\r\n/жук/\r\nконец/без/конца"));
 }
@@ -119,32 +121,46 @@ private slots:
 void SameBytesTest::windowAndCommandLineAgree_data()
 {
     QTest::addColumn<int>("row");
-    for (int row = 0; row < table().size(); ++row)
-        QTest::newRow(table()[row].name) << row;
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("lineEnds");
+    for (const char* codePage : {"windows-1251", "utf-8"})
+        for (const char* lineEnds : {"crlf", "lf"})
+            for (int row = 0; row < table().size(); ++row)
+                QTest::addRow("%s, %s: %s", codePage, lineEnds, table()[row].name)
+                    << row << QString::fromLatin1(codePage) << QString::fromLatin1(lineEnds);
 }
 
 void SameBytesTest::windowAndCommandLineAgree()
 {
     QFETCH(int, row);
+    QFETCH(QString, codePage);
+    QFETCH(QString, lineEnds);
     const Settings& settings = table()[row];
     Folder byWindow;
     Folder byCommandLine;
-    const QString windowSource = byWindow.write(QStringLiteral("text.txt"), source());
-    byCommandLine.write(QStringLiteral("text.txt"), source());
+    const QByteArray bytes = source(codePage.toLatin1().constData());
+    const QString windowSource = byWindow.write(QStringLiteral("text.txt"), bytes);
+    byCommandLine.write(QStringLiteral("text.txt"), bytes);
 
     Window window(RunPacing::interactive());
+    const QString codePageItem = codePage == QLatin1String("utf-8") ? QStringLiteral("mnuCodePage_UTF-8")
+                                                                     : QStringLiteral("mnuCodePage_windows-1251");
+    window->findChild<QAction*>(codePageItem)->trigger();
+    window->findChild<QAction*>(QStringLiteral("mnuLineEnds_") + lineEnds)->trigger();
     QVERIFY(window.open(windowSource));
     setInWindow(window, settings);
     QVERIFY(window.click("cmdStart"));
     QVERIFY(window.platform.messages.isEmpty());
 
     const QString folder = QFileInfo(byCommandLine.path(QStringLiteral("text.txt"))).absolutePath();
-    const clitest::Ran ran = clitest::run(commandLine(settings) + QStringList{"text.txt"}, folder);
+    const QStringList convention{"--codepage", codePage, "--line-ends", lineEnds};
+    const clitest::Ran ran = clitest::run(commandLine(settings) + convention + QStringList{"text.txt"}, folder);
     QVERIFY2(ran.exitCode == 0, ran.err.constData());
 
     const QByteArray written = Folder::read(byWindow.path(QStringLiteral("text.ltv")));
     QCOMPARE(Folder::read(byCommandLine.path(QStringLiteral("text.ltv"))), written);
-    QVERIFY(written != source());   // every row changes something
+    QVERIFY(written != bytes);   // every row changes something
+    QCOMPARE(written.endsWith("\r\n"), lineEnds == QLatin1String("crlf"));   // the last line has no end to keep
     const QString count = window.control<QLabel>("lblZameny")->text().chopped(4).trimmed();
     const QString expected = QStringLiteral("text.txt: строк прочитано %1, операций %2, ").arg(window->OutNumLine).arg(count);
     QVERIFY2(QString::fromUtf8(ran.err).startsWith(expected), ran.err.constData());

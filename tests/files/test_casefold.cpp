@@ -1,5 +1,6 @@
 // The core's case table against Qt's own Windows-1251 codec and Unicode case rules.
 #include "core/casefold.h"
+#include "files/codepage.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ TEST(CaseFold, AgreesWithQtWhereverTheCodePageHoldsTheLowerCase)
         decoder.resetState();
     }
     EXPECT_EQ(letterPairs, 26 + 32 + 15); // Latin, Cyrillic А-Я, and Ё with the other paired letters
+}
+
+// The rules the files layer derives for the window and the command line are the core's own
+// for the default code page, so that a run with or without them folds alike.
+TEST(CaseFold, TheDerivedRulesOfWindows1251AreTheCoresOwn)
+{
+    const auto derived = linotvor::caseFoldFor(linotvor::CodePage::Windows1251);
+    ASSERT_TRUE(derived);
+    EXPECT_EQ(derived->bytes, linotvor::caseFoldTable());
 }
 
 TEST(CaseFold, FindsTheSearchTextRegardlessOfCase)

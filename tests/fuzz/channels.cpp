@@ -1,4 +1,5 @@
-// ReadLine, readLineView, AtEndOfFile and WriteLine on arbitrary bytes, against a plain splitter.
+// ReadLine, readLineView, AtEndOfFile and WriteLine on arbitrary bytes, against a plain splitter;
+// and the same where LF or CR LF ends a line and each line is written back with its own end.
 #include "common/lines.h"
 #include "core/channels.h"
 #include "core/failure.h"
@@ -11,6 +12,24 @@
 namespace {
 
 using namespace linotvor;
+
+// A line ends at LF or CR LF and keeps its end; a lone CR stays in the line; the last may have none.
+std::vector<std::pair<std::string, std::string>> splitLfLines(std::string_view s)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t lf = s.find('\n', i);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(s.substr(i), "");
+            break;
+        }
+        const bool crlf = lf > i && s[lf - 1] == '\r';
+        lines.emplace_back(s.substr(i, lf - i - crlf), crlf ? "\r\n" : "\n");
+        i = lf + 1;
+    }
+    return lines;
+}
 
 // An anonymous in-memory file, opened by the channels through its /proc path.
 class MemoryFile {
@@ -93,6 +112,26 @@ void readAll(const std::string& path, const std::vector<std::string>& expected, 
     CloseAllFiles();
 }
 
+// Every line with its own end, written back with it: the copy is the source.
+void readAllKeepingEnds(const std::string& path, const std::vector<std::pair<std::string, std::string>>& expected,
+                        const std::string& copyPath)
+{
+    CloseAllFiles();
+    OpenForReading(kReadChannel, path);
+    OpenForWriting(kWriteChannel, copyPath);
+    for (std::size_t k = 0;; ++k) {
+        const bool atEnd = AtEndOfFile(kReadChannel);
+        FUZZ_CHECK(atEnd == (k == expected.size()));
+        if (atEnd)
+            break;
+        std::string_view end;
+        const std::string_view line = readLfLineView(kReadChannel, end);
+        FUZZ_CHECK(line == expected[k].first && end == expected[k].second);
+        WriteLine(kWriteChannel, line, {}, end);
+    }
+    CloseAllFiles();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -114,5 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAll(source.path(), expected, !viewsFirst, copy.path());
     FUZZ_CHECK(copy.contents() == written);    // emptied by the second open, not appended to
     FUZZ_CHECK(source.contents() == bytes);    // reading never touches the source
+    readAllKeepingEnds(source.path(), splitLfLines(bytes), copy.path());
+    FUZZ_CHECK(copy.contents() == bytes);
     return 0;
 }

@@ -42,14 +42,17 @@ LineSettings settingsFrom(fuzz::Input& in)
     const std::uint8_t flags = in.byte();
     s.ignoreCase = flags & 1;
     s.cutEnabled = flags & 2;
+    s.convention.characters = flags & 8 ? Characters::Utf8 : Characters::SingleByte;
     s.FirstSim = firstColumn(in);
     s.LenLine = windowWidth(in, s.FirstSim);
     s.searchText = in.piece(6);
     s.appendText = in.piece(6);
     s.cutLength = in.piece(12);
     std::size_t count = in.byte() % 8;
+    // A huge list, its entries cycled from a few pieces; shorter in UTF-8, where the plain form
+    // walks the line's characters for every entry.
     if (flags & 4)
-        count = in.u16() % 5000;   // a huge list, its entries cycled from a few pieces
+        count = in.u16() % (s.convention.characters == Characters::Utf8 ? 500 : 5000);
     std::vector<Text> pieces;
     for (int i = 0, n = in.byte() % 4 + 1; i < n; ++i)
         pieces.emplace_back(in.piece(4));
@@ -128,7 +131,9 @@ bool foundExactly(std::string_view line, const LineSettings& s)
 void checkProperties(int op, std::string_view line, const LineSettings& s, const Written& r)
 {
     FUZZ_CHECK(r.increment >= 0);
-    const bool exactWholeColumn = !s.ignoreCase && s.FirstSim == std::floor(s.FirstSim);
+    // The window rule below counts bytes: columns of UTF-8 lines count characters.
+    const bool exactWholeColumn = !s.ignoreCase && s.FirstSim == std::floor(s.FirstSim)
+                               && s.convention.characters == Characters::SingleByte;
     switch (op) {
     case opReplace:
         FUZZ_CHECK(r.write);

@@ -29,11 +29,11 @@ void CodecTest::everyByteComesBackAsItself()
     std::string bytes;
     for (int code = 0; code < 256; ++code)
         bytes.push_back(static_cast<char>(code));
-    const QString text = codec::toWidgetText(bytes);
+    const QString text = codec::toWidgetText(CodePage::Windows1251, bytes);
     QCOMPARE(text.size(), 256);
-    QCOMPARE(codec::fromWidgetText(text), bytes);
+    QCOMPARE(codec::fromWidgetText(CodePage::Windows1251, text), bytes);
     for (int code = 0; code < 256; ++code)
-        QCOMPARE(codec::characterCode(text.mid(code, 1)), code);
+        QCOMPARE(codec::characterCode(CodePage::Windows1251, text.mid(code, 1)), code);
 }
 
 void CodecTest::lettersHaveTheirCodePageCodes_data()
@@ -54,8 +54,8 @@ void CodecTest::lettersHaveTheirCodePageCodes()
 {
     QFETCH(QString, character);
     QFETCH(int, code);
-    QCOMPARE(codec::characterCode(character), code);
-    QCOMPARE(codec::toWidgetText(std::string(1, static_cast<char>(code))), character);
+    QCOMPARE(codec::characterCode(CodePage::Windows1251, character), code);
+    QCOMPARE(codec::toWidgetText(CodePage::Windows1251, std::string(1, static_cast<char>(code))), character);
 }
 
 void CodecTest::foreignCharactersAreNeverReplaced_data()
@@ -70,10 +70,10 @@ void CodecTest::foreignCharactersAreNeverReplaced_data()
 void CodecTest::foreignCharactersAreNeverReplaced()
 {
     QFETCH(QString, text);
-    QVERIFY(!codec::canHold(text));
-    QVERIFY_THROWS_EXCEPTION(Failure, codec::fromWidgetText(text));
-    QCOMPARE(codec::characterCode(text.right(1)), -1);
-    QVERIFY(codec::canHold(QStringLiteral("Жук и ёж")));
+    QVERIFY(!codec::canHold(CodePage::Windows1251, text));
+    QVERIFY_THROWS_EXCEPTION(Failure, codec::fromWidgetText(CodePage::Windows1251, text));
+    QCOMPARE(codec::characterCode(CodePage::Windows1251, text.right(1)), -1);
+    QVERIFY(codec::canHold(CodePage::Windows1251, QStringLiteral("Жук и ёж")));
 }
 
 void CodecTest::inputsRefuseForeignCharactersWithABeep_data()

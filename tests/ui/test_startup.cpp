@@ -192,8 +192,9 @@ void StartupTest::menuHasTheHelpItems()
 {
     Window window;
     const QList<QAction*> bar = window->menuBar()->actions();
-    QCOMPARE(bar.size(), 1);
-    QMenu* mnuHelp = bar[0]->menu();
+    QCOMPARE(bar.size(), 2);   // the Text menu, then Help
+    QCOMPARE(bar[0]->menu()->objectName(), QStringLiteral("mnuText"));
+    QMenu* mnuHelp = bar[1]->menu();
     QCOMPARE(mnuHelp->objectName(), QStringLiteral("mnuHelp"));
     QCOMPARE(mnuHelp->title(), QStringLiteral("&Помощь"));
     const QList<QAction*> items = mnuHelp->actions();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 
 namespace linotvor::testing {
@@ -35,9 +36,19 @@ bool Folder::exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
+namespace {
+
+void forgetRememberedChoices()
+{
+    QSettings(QStringLiteral("linotvor"), QStringLiteral("linotvor")).clear();
+}
+
+} // namespace
+
 Window::Window(RunPacing pacing)
 {
     installProgramFonts();
+    forgetRememberedChoices();   // every window starts as on a first start
     window_ = std::make_unique<frmLiner>(platform, pacing);
     window_->show();
     window_->activateWindow();
@@ -45,7 +56,11 @@ Window::Window(RunPacing pacing)
         qWarning("the main window did not become active");
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    window_.reset();
+    forgetRememberedChoices();   // and leaves nothing behind for a program started later
+}
 
 bool Window::click(const char* buttonName) const
 {

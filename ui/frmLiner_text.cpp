@@ -1,0 +1,176 @@
+// The Text menu: the code page and the line ends of every text the window reads and writes, and
+// the hint, when an opened file looks otherwise, with the one action that switches to it.
+#include "ui/frmLiner.h"
+#include "ui/codec.h"
+#include "ui/codepagevalidator.h"
+#include "ui/platform.h"
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <array>
+
+namespace linotvor {
+namespace {
+
+const QString kTextTitle = QStringLiteral("&Текст");
+const QString kTextTitleMarked = QStringLiteral("&Текст •");
+
+struct CodePageItem {
+    CodePage codePage;
+    const char* caption;
+};
+constexpr std::array<CodePageItem, 4> kCodePages{{
+    {CodePage::Windows1251, "Windows-125&1"},
+    {CodePage::Utf8, "&UTF-8"},
+    {CodePage::Koi8R, "&KOI8-R"},
+    {CodePage::Ibm866, "&IBM866 (DOS)"},
+}};
+
+struct LineEndsItem {
+    LineEnds lineEnds;
+    const char* caption;
+    const char* toolTip;
+};
+const std::array<LineEndsItem, 2> kLineEnds{{
+    {LineEnds::CrLf, "Концы строк &Windows: CR LF",
+     "Строку кончает CR или CR LF, одиночный LF остаётся внутри строки; каждая записанная строка кончается CR LF"},
+    {LineEnds::Lf, "Концы строк &Linux: LF",
+     "Строку кончает LF или CR LF, одиночный CR остаётся внутри строки; каждая записанная строка кончается так же, "
+     "как в исходном файле, последняя строка без конца остаётся без него"},
+}};
+
+QString codePageName(CodePage codePage)
+{
+    for (const CodePageItem& item : kCodePages)
+        if (item.codePage == codePage)
+            return QString::fromUtf8(item.caption).remove(QLatin1Char('&')).section(QLatin1Char(' '), 0, 0);
+    return {};
+}
+
+} // namespace
+
+void frmLiner::buildTextMenu()
+{
+    mnuText = menuBar()->addMenu(kTextTitle);
+    mnuText->setObjectName(QStringLiteral("mnuText"));
+    mnuText->setToolTipsVisible(true);
+
+    mnuTextSwitch = mnuText->addAction(QStringLiteral("&Переключить"));
+    mnuTextSwitch->setObjectName(QStringLiteral("mnuTextSwitch"));
+    mnuTextSwitch->setVisible(false);
+    connect(mnuTextSwitch, &QAction::triggered, this, &frmLiner::mnuTextSwitch_Click);
+    mnuText->addSeparator();
+
+    mnuCodePage = new QActionGroup(this);
+    mnuCodePage->setObjectName(QStringLiteral("mnuCodePage"));
+    for (const CodePageItem& item : kCodePages) {
+        QAction* action = mnuText->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QStringLiteral("mnuCodePage_") + QLatin1String(converterName(item.codePage)));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(item.codePage));
+        mnuCodePage->addAction(action);
+        connect(action, &QAction::triggered, this, &frmLiner::mnuTextChoice_Click);
+    }
+    mnuText->addSeparator();
+    mnuLineEnds = new QActionGroup(this);
+    mnuLineEnds->setObjectName(QStringLiteral("mnuLineEnds"));
+    for (const LineEndsItem& item : kLineEnds) {
+        QAction* action = mnuText->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QStringLiteral("mnuLineEnds_") + QLatin1String(lineEndsName(item.lineEnds)));
+        action->setCheckable(true);
+        action->setToolTip(QString::fromUtf8(item.toolTip));
+        action->setData(static_cast<int>(item.lineEnds));
+        mnuLineEnds->addAction(action);
+        connect(action, &QAction::triggered, this, &frmLiner::mnuTextChoice_Click);
+    }
+    showTextChoice();
+}
+
+void frmLiner::showTextChoice()
+{
+    for (QAction* action : mnuCodePage->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(textChoice_.codePage));
+    for (QAction* action : mnuLineEnds->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(textChoice_.lineEnds));
+}
+
+bool frmLiner::chooseText(const TextChoice& choice)
+{
+    if (choice == textChoice_)
+        return true;
+    QStringList texts{cboInParam->text(), cboInParam1->text(), txtSmooth->text(), cboOutParam->currentText()};
+    for (int entry = 0; entry < cboOutParam->count(); ++entry)
+        texts << cboOutParam->itemText(entry);
+    for (const QString& text : texts) {
+        if (!codec::canHold(choice.codePage, text)) {   // the text would turn into other characters
+            platform_.Beep();
+            showTextChoice();
+            return false;
+        }
+    }
+    textChoice_ = choice;
+    for (CodePageValidator* validator : findChildren<CodePageValidator*>())
+        validator->setCodePage(textChoice_.codePage);
+    rememberTextChoice(textChoice_);
+    showTextChoice();
+    if (!cldFileName.FileName.isEmpty() && frmAll->isVisible())
+        openFile(cldFileName.FileName);   // the count and the preview in the new convention
+    else
+        showTextGuess({});
+    return true;
+}
+
+void frmLiner::mnuTextChoice_Click()
+{
+    TextChoice choice = textChoice_;
+    if (const QAction* codePage = mnuCodePage->checkedAction())
+        choice.codePage = static_cast<CodePage>(codePage->data().toInt());
+    if (const QAction* lineEnds = mnuLineEnds->checkedAction())
+        choice.lineEnds = static_cast<LineEnds>(lineEnds->data().toInt());
+    chooseText(choice);
+}
+
+void frmLiner::mnuTextSwitch_Click()
+{
+    TextChoice choice = textChoice_;
+    if (textGuess_.utf8)
+        choice.codePage = CodePage::Utf8;
+    if (textGuess_.lfOnly)
+        choice.lineEnds = LineEnds::Lf;
+    chooseText(choice);
+}
+
+// Marks the menu's title and offers the switch while the open file looks otherwise than chosen;
+// no caption of the window changes, and nothing asks to be answered.
+void frmLiner::showTextGuess(const TextGuess& guess)
+{
+    textGuess_.utf8 = guess.utf8 && textChoice_.codePage != CodePage::Utf8;
+    textGuess_.lfOnly = guess.lfOnly && textChoice_.lineEnds != LineEnds::Lf;
+    QStringList looks;
+    QStringList switches;
+    if (textGuess_.utf8) {
+        looks << QStringLiteral("в кодировке UTF-8");
+        switches << QStringLiteral("UTF-8");
+    }
+    if (textGuess_.lfOnly) {
+        looks << QStringLiteral("с концами строк LF (Linux)");
+        switches << QStringLiteral("концы строк Linux");
+    }
+    const bool hint = textGuess_.any();
+    const QString explanation = hint ? QStringLiteral("Открытый файл похож на текст %1, а выбраны %2 и концы строк %3.")
+                                           .arg(looks.join(QStringLiteral(" ")), codePageName(textChoice_.codePage),
+                                                textChoice_.lineEnds == LineEnds::Lf ? QStringLiteral("Linux")
+                                                                                     : QStringLiteral("Windows"))
+                                     : QString();
+    mnuText->setTitle(hint ? kTextTitleMarked : kTextTitle);
+    mnuText->menuAction()->setToolTip(explanation);
+    mnuTextSwitch->setText(QStringLiteral("&Переключить на ") + switches.join(QStringLiteral(" и ")));
+    mnuTextSwitch->setToolTip(explanation);
+    mnuTextSwitch->setVisible(hint);
+}
+
+} // namespace linotvor
