@@ -9,14 +9,14 @@ namespace {
 
 enum class Option { Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, Help };
 
-struct OptionSpec {
+struct KnownOption {
     Option option;
     const char* longName;
     char shortName;   // 0: none
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 12> kOptions{{
+constexpr std::array<KnownOption, 12> kOptions{{
     {Option::Operation, "operation", 'o', true},
     {Option::Search, "search", 's', true},
     {Option::Replace, "replace", 'r', true},
@@ -37,27 +37,27 @@ constexpr std::array<const char*, 5> kOperationNames{"replace", "delete-containi
 
 constexpr int kLastColumn = 65535;   // as in the window: one past the last start column
 
-const OptionSpec* optionByLongName(const QByteArray& name)
+const KnownOption* optionByLongName(const QByteArray& name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.longName)
-            return &spec;
+    for (const KnownOption& known : kOptions)
+        if (name == known.longName)
+            return &known;
     return nullptr;
 }
 
-const OptionSpec* optionByShortName(char name)
+const KnownOption* optionByShortName(char name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.shortName != 0 && spec.shortName == name)
-            return &spec;
+    for (const KnownOption& known : kOptions)
+        if (known.shortName != 0 && known.shortName == name)
+            return &known;
     return nullptr;
 }
 
 QString optionName(Option option)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.option == option)
-            return QStringLiteral("--") + QLatin1String(spec.longName);
+    for (const KnownOption& known : kOptions)
+        if (known.option == option)
+            return QStringLiteral("--") + QLatin1String(known.longName);
     return {};
 }
 
@@ -93,33 +93,33 @@ public:
                 optionsEnded = true;
                 continue;
             }
-            const OptionSpec* spec = nullptr;
+            const KnownOption* known = nullptr;
             std::optional<QByteArray> attached;   // --name=value
             if (argument.startsWith("--")) {
                 const qsizetype equals = argument.indexOf('=');
-                spec = optionByLongName(argument.mid(2, equals < 0 ? -1 : equals - 2));
+                known = optionByLongName(argument.mid(2, equals < 0 ? -1 : equals - 2));
                 if (equals >= 0)
                     attached = argument.mid(equals + 1);
             } else if (argument.size() == 2) {
-                spec = optionByShortName(argument[1]);
+                known = optionByShortName(argument[1]);
             }
-            if (!spec)
+            if (!known)
                 return Usage{QStringLiteral("неизвестный параметр %1").arg(QString::fromLocal8Bit(argument))};
-            if (!spec->takesValue) {
+            if (!known->takesValue) {
                 if (attached)
-                    return Usage{QStringLiteral("параметр %1 не принимает значения").arg(optionName(spec->option))};
-                take(spec->option, QString(), given);
+                    return Usage{QStringLiteral("параметр %1 не принимает значения").arg(optionName(known->option))};
+                take(known->option, QString(), given);
                 continue;
             }
             if (!attached) {
                 if (i + 1 == arguments.size())
-                    return Usage{QStringLiteral("после %1 нужно значение").arg(optionName(spec->option))};
+                    return Usage{QStringLiteral("после %1 нужно значение").arg(optionName(known->option))};
                 attached = arguments[++i];   // taken whatever it is: a text may begin with "-"
             }
             const std::optional<QString> value = decode_(*attached);
             if (!value)
-                return Usage{QStringLiteral("значение %1 не читается в кодировке системы").arg(optionName(spec->option))};
-            if (const std::optional<Usage> twice = take(spec->option, *value, given))
+                return Usage{QStringLiteral("значение %1 не читается в кодировке системы").arg(optionName(known->option))};
+            if (const std::optional<Usage> twice = take(known->option, *value, given))
                 return twice;
         }
         return std::nullopt;

@@ -65,28 +65,26 @@ void frmLiner::buildTextMenu()
     connect(mnuTextSwitch, &QAction::triggered, this, &frmLiner::mnuTextSwitch_Click);
     mnuText->addSeparator();
 
+    // A radio item of a group; its data is the choice it stands for.
+    auto addChoice = [this](QActionGroup* group, const char* caption, const QString& name, int choice) {
+        QAction* action = mnuText->addAction(QString::fromUtf8(caption));
+        action->setObjectName(group->objectName() + QLatin1Char('_') + name);
+        action->setCheckable(true);
+        action->setData(choice);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, &frmLiner::mnuTextChoice_Click);
+        return action;
+    };
     mnuCodePage = new QActionGroup(this);
     mnuCodePage->setObjectName(QStringLiteral("mnuCodePage"));
-    for (const CodePageItem& item : kCodePages) {
-        QAction* action = mnuText->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(QStringLiteral("mnuCodePage_") + QLatin1String(converterName(item.codePage)));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(item.codePage));
-        mnuCodePage->addAction(action);
-        connect(action, &QAction::triggered, this, &frmLiner::mnuTextChoice_Click);
-    }
+    for (const CodePageItem& item : kCodePages)
+        addChoice(mnuCodePage, item.caption, QLatin1String(converterName(item.codePage)), static_cast<int>(item.codePage));
     mnuText->addSeparator();
     mnuLineEnds = new QActionGroup(this);
     mnuLineEnds->setObjectName(QStringLiteral("mnuLineEnds"));
-    for (const LineEndsItem& item : kLineEnds) {
-        QAction* action = mnuText->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(QStringLiteral("mnuLineEnds_") + QLatin1String(lineEndsName(item.lineEnds)));
-        action->setCheckable(true);
-        action->setToolTip(QString::fromUtf8(item.toolTip));
-        action->setData(static_cast<int>(item.lineEnds));
-        mnuLineEnds->addAction(action);
-        connect(action, &QAction::triggered, this, &frmLiner::mnuTextChoice_Click);
-    }
+    for (const LineEndsItem& item : kLineEnds)
+        addChoice(mnuLineEnds, item.caption, QLatin1String(lineEndsName(item.lineEnds)), static_cast<int>(item.lineEnds))
+            ->setToolTip(QString::fromUtf8(item.toolTip));
     showTextChoice();
 }
 
