@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in ./build-asan and runs
-# the whole test suite there; the first report fails the run. Quiet on success.
+# the test suite there, all but the X-driven end-to-end tests; the first report fails the run.
+# Quiet on success.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-asan
@@ -15,6 +16,10 @@ if ! cmake --build "$out" -j"$jobs" >"$out/build.log" 2>&1; then cat "$out/build
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-if ! (cd "$out" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" >test.log 2>&1); then
+# The X-driven end-to-end tests stay in the plain build: they drive the same code the offscreen
+# window tests run here, and under the sanitizers they alone took most of this pass's test time
+# (about 100 of 117 s on two cores, since they run one at a time).
+if ! (cd "$out" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E '^e2e/' \
+        >test.log 2>&1); then
   echo "tests under sanitizers failed:"; cat "$out/test.log"; exit 1
 fi
