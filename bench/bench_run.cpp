@@ -69,7 +69,8 @@ CoreRun runCore(const std::string& source, const std::string& result, OperationT
     window.result = result;
     window.type = type;
     window.settings = settings;
-    TransformationRun run(window);
+    OpenFiles files;
+    TransformationRun run(window, files);
     const auto start = Clock::now();
     window.last = start;
     run.cmdStart_Click();

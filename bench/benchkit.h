@@ -1,5 +1,6 @@
 #pragma once
 // What the benchmarks share: the ~500 MB data file and a window that does nothing.
+#include "core/channels.h"
 #include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <cstdint>

@@ -19,18 +19,10 @@ namespace {
 
 using channeldetail::Channel;
 constexpr std::size_t kBufferSize = kChannelBufferSize;
-auto& channels = channeldetail::table;
 
 Failure systemFailure(const char* what)
 {
     return Failure(std::string(what) + ": " + std::strerror(errno));
-}
-
-Channel& slot(int channel)
-{
-    if (channel != kReadChannel && channel != kWriteChannel)
-        throw Failure("no such channel");
-    return channels[static_cast<std::size_t>(channel)];
 }
 
 void checkPath(const std::string& path)
@@ -375,14 +367,6 @@ Channel::~Channel()
         delete writer;
 }
 
-void unusable(int channel, bool writing)
-{
-    const Channel& c = slot(channel);
-    if (c.fd < 0)
-        throw Failure("channel not open");
-    throw Failure(writing ? "channel open for reading" : "channel open for writing");
-}
-
 std::string_view readLineSlowly(Channel& c)
 {
     bool ended = false;
@@ -415,7 +399,22 @@ void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, s
 
 } // namespace channeldetail
 
-void OpenForReading(int channel, const std::string& path)
+Channel& OpenFiles::slot(int channel)
+{
+    if (channel != kReadChannel && channel != kWriteChannel)
+        throw Failure("no such channel");
+    return channels_[static_cast<std::size_t>(channel)];
+}
+
+void OpenFiles::unusable(int channel, bool writing)
+{
+    const Channel& c = slot(channel);
+    if (c.fd < 0)
+        throw Failure("channel not open");
+    throw Failure(writing ? "channel open for reading" : "channel open for writing");
+}
+
+void OpenFiles::OpenForReading(int channel, const std::string& path)
 {
     Channel& c = slot(channel);
     if (c.fd >= 0)
@@ -436,20 +435,12 @@ void OpenForReading(int channel, const std::string& path)
     attach(c, fd, false);
 }
 
-void OpenForWriting(int channel, const std::string& path)
+void OpenFiles::adoptForWriting(int channel, int fd)
 {
-    Channel& c = slot(channel);
-    if (c.fd >= 0)
-        throw Failure("channel already open");
-    checkPath(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw systemFailure("open");
-    attach(c, fd, true);
-}
-
-void adoptForWriting(int channel, int fd)
-{
+    if (channel != kReadChannel && channel != kWriteChannel) {
+        ::close(fd);
+        throw Failure("no such channel");
+    }
     Channel& c = slot(channel);
     if (c.fd >= 0) {
         ::close(fd);
@@ -458,17 +449,17 @@ void adoptForWriting(int channel, int fd)
     attach(c, fd, true);
 }
 
-Text ReadLine(int channel)
+Text OpenFiles::ReadLine(int channel)
 {
     const std::string_view line = readLineView(channel);
     return failOnExhaustion([&] { return Text(line); });
 }
 
-void CloseAllFiles()
+void OpenFiles::CloseAllFiles()
 {
     std::optional<Failure> firstFailure;
     int closeErrno = 0;
-    for (Channel& c : channels)
+    for (Channel& c : channels_)
         closeChannel(c, firstFailure, closeErrno);
     if (firstFailure)
         throw *firstFailure;
@@ -478,11 +469,11 @@ void CloseAllFiles()
     }
 }
 
-void closeAllFilesQuietly() noexcept
+void OpenFiles::closeAllFilesQuietly() noexcept
 {
     std::optional<Failure> ignored;
     int ignoredErrno = 0;
-    for (Channel& c : channels)
+    for (Channel& c : channels_)
         closeChannel(c, ignored, ignoredErrno);
 }
 

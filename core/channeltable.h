@@ -1,7 +1,6 @@
 #pragma once
-// The state of the two channels, here only so that the per-line paths of channels.h can be
-// inlined into the loops that call them; nothing but channels.h and channels.cpp touches it.
-#include <array>
+// The state of one channel, here only so that the per-line paths of channels.h can be inlined
+// into the loops that call them; nothing but channels.h and channels.cpp touches it.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -21,7 +20,7 @@ struct Channel {
     Channel() = default;
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
-    ~Channel(); // a channel still open when the program ends is flushed and closed, quietly
+    ~Channel(); // a channel still open when its owner goes is flushed and closed, quietly
 
     int fd = -1;
     bool writing = false;
@@ -37,9 +36,6 @@ struct Channel {
     struct Writer* writer = nullptr;
 };
 
-inline std::array<Channel, 3> table;  // channels 1 and 2; slot 0 unused
-
-[[noreturn, gnu::cold]] void unusable(int channel, bool writing);
 std::string_view readLineSlowly(Channel& c);    // refills, long lines, a line end on the buffer's edge
 bool atEndSlowly(Channel& c);                    // the buffer is used up: is there more?
 // The buffer is too full for the line.
@@ -86,18 +82,6 @@ inline void copyBytes(char* to, std::string_view from)
 {
     if (!from.empty())
         std::memcpy(to, from.data(), from.size());
-}
-
-// The channel, once checked that it is open for reading or for writing as asked; fails otherwise.
-// Checked on every line, so kept to a few comparisons on the way through.
-inline Channel& checkedChannel(int channel, bool writing)
-{
-    if (channel == 1 || channel == 2) {
-        Channel& c = table[static_cast<std::size_t>(channel)];
-        if (c.fd >= 0 && c.writing == writing)
-            return c;
-    }
-    unusable(channel, writing);
 }
 
 } // namespace linotvor::channeldetail

@@ -10,8 +10,6 @@ namespace linotvor {
 
 namespace {
 
-ResultFile* unfinished = nullptr;   // the run's file until it is finished or removed
-
 void checkPath(const std::string& path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
@@ -105,7 +103,7 @@ ResultFile::ResultFile(const std::string& source, const std::string& result) : s
                            sourceStatus.st_mode & 0777);
         if (writer_ < 0)
             failWithError("create result", errno);
-        unfinished = this;
+        unfinished_ = true;
         held_ = ::fcntl(writer_, F_DUPFD_CLOEXEC, 0);
         if (held_ < 0)
             failWithError("dup result", errno);
@@ -119,26 +117,26 @@ ResultFile::ResultFile(const std::string& source, const std::string& result) : s
         if (::fchmod(writer_, sourceStatus.st_mode & 0777) != 0)
             failWithError("fchmod result", errno);
     } catch (...) {
-        release();
+        abandon();
         throw;
     }
 }
 
 ResultFile::~ResultFile()
 {
-    release();
+    abandon();
 }
 
-void ResultFile::release() noexcept
+void ResultFile::abandon() noexcept
 {
-    if (unfinished == this) {
+    if (unfinished_) {
         // Only the file this run made: whatever another put under the name since stays.
         struct stat mine {}, there {};
         if (held_ >= 0 && ::fstat(held_, &mine) == 0
             && ::fstatat(folder_, unfinishedName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
             && mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
             ::unlinkat(folder_, unfinishedName_.c_str(), 0);
-        unfinished = nullptr;
+        unfinished_ = false;
     }
     closeIfOpen(writer_);
     closeIfOpen(held_);
@@ -163,14 +161,8 @@ FinishedRun ResultFile::finish()
         throw Failure("файл результата подменён во время работы", "unfinished result: replaced by another file");
     if (::renameat(folder_, unfinishedName_.c_str(), folder_, resultName_.c_str()) != 0)
         failWithError("rename result", errno);
-    unfinished = nullptr;
+    unfinished_ = false;
     return {source_, result_, sourceIdentity_, identityOf(mine)};
-}
-
-void removeUnfinishedResult() noexcept
-{
-    if (unfinished)
-        unfinished->release();
 }
 
 } // namespace linotvor

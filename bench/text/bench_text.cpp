@@ -74,7 +74,8 @@ double runCore(const std::string& source, const std::string& result, OperationTy
     window.result = result;
     window.type = type;
     window.settings = settings;
-    TransformationRun run(window);
+    OpenFiles files;
+    TransformationRun run(window, files);
     fs::remove(result);
     ::sync(); // the disk idle, as in the main benchmark
     const auto start = std::chrono::steady_clock::now();
