@@ -110,7 +110,7 @@ inline void OpenFiles::WriteLine(int channel, std::string_view text)
 {
     channeldetail::Channel& c = checkedChannel(channel, true);
     if (text.size() + 2 > kChannelBufferSize - c.end)
-        return channeldetail::writeLineSlowly(c, text);
+        return channeldetail::writeLineSlowly(c, text, {}, channeldetail::kCrLf);
     char* const out = c.buffer.get() + c.end;
     channeldetail::copyBytes(out, text);
     out[text.size()] = '\r';
@@ -122,7 +122,7 @@ inline void OpenFiles::WriteLine(int channel, std::string_view text, std::string
 {
     channeldetail::Channel& c = checkedChannel(channel, true);
     if (text.size() + more.size() + 2 > kChannelBufferSize - c.end)
-        return channeldetail::writeLineSlowly(c, text, more);
+        return channeldetail::writeLineSlowly(c, text, more, channeldetail::kCrLf);
     char* out = c.buffer.get() + c.end;
     channeldetail::copyBytes(out, text);
     out += text.size();

@@ -38,14 +38,13 @@ struct Channel {
 
 std::string_view readLineSlowly(Channel& c);    // refills, long lines, a line end on the buffer's edge
 bool atEndSlowly(Channel& c);                    // the buffer is used up: is there more?
-// The buffer is too full for the line.
-void writeLineSlowly(Channel& c, std::string_view text, std::string_view more = {});
 
 // Line ends as written; views of these stay valid whatever happens to a channel.
 inline constexpr std::string_view kCrLf = "\r\n";
 inline constexpr std::string_view kLf = "\n";
 // As readLineSlowly where LF or CR LF ends a line; `end` gets the line's own end, "" for none.
 std::string_view readLfLineSlowly(Channel& c, std::string_view& end);
+// The buffer is too full for the line.
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end);
 
 // A line read up to its LF: a CR before the LF belongs to the end.
