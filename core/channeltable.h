@@ -59,6 +59,10 @@ inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
 }
 
 // The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
+// Kept beside forEachByte (core/bytescan.h), which must read only inside its range and reports
+// every place: the padding spares this one its tail, and the first place ends it. Reading every
+// line of 100 MB of ~30-byte lines, best of 7, five pairs: 2100 MB/s with this, 2020 MB/s with
+// forEachByte in its place.
 inline const char* findLineEnd(const char* p, const char* limit, char end = '\r')
 {
 #if defined(__SSE2__)
