@@ -65,10 +65,7 @@ struct CoreRun {
 CoreRun runCore(const std::string& source, const std::string& result, OperationType type, const LineSettings& settings)
 {
     TimingWindow window;
-    window.source = source;
-    window.result = result;
-    window.type = type;
-    window.settings = settings;
+    prepareRun(window, source, result, type, settings);
     OpenFiles files;
     TransformationRun run(window, files);
     const auto start = Clock::now();

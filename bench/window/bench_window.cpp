@@ -91,10 +91,7 @@ int main(int argc, char* argv[])
     const double wc = wcSeconds(source);
 
     NullWindow nullWindow;
-    nullWindow.source = source;
-    nullWindow.result = coreResult;
-    nullWindow.type = opReplace;
-    nullWindow.settings = searchAndReplace();
+    prepareRun(nullWindow, source, coreResult, opReplace, searchAndReplace());
     OpenFiles files;
     TransformationRun coreRun(nullWindow, files);
     auto start = Clock::now();
