@@ -65,11 +65,9 @@ struct CoreRun {
 CoreRun runCore(const std::string& source, const std::string& result, OperationType type, const LineSettings& settings)
 {
     TimingWindow window;
-    window.source = source;
-    window.result = result;
-    window.type = type;
-    window.settings = settings;
-    TransformationRun run(window);
+    prepareRun(window, source, result, type, settings);
+    OpenFiles files;
+    TransformationRun run(window, files);
     const auto start = Clock::now();
     window.last = start;
     run.cmdStart_Click();

@@ -1,5 +1,6 @@
 #pragma once
 // What the benchmarks share: the ~500 MB data file and a window that does nothing.
+#include "core/channels.h"
 #include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace linotvor::bench {
 
@@ -23,6 +25,16 @@ public:
         std::exit(1);
     }
 };
+
+// Sets the window for a run of `type` with `settings` from `source` into `result`.
+inline void prepareRun(PlainRunWindow& window, std::string source, std::string result, OperationType type,
+                       LineSettings settings)
+{
+    window.source = std::move(source);
+    window.result = std::move(result);
+    window.type = type;
+    window.settings = std::move(settings);
+}
 
 // Lines of about 30 bytes, most with a few slashes, some without, all ending in CR LF; with
 // emptyEvery > 0, every so many lines is empty.

@@ -6,6 +6,7 @@
 #include "cli/output.h"
 #include "cli/progressbar.h"
 #include "cli/standardstreams.h"
+#include "core/channels.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
 #include "core/run.h"
@@ -118,7 +119,7 @@ private:
                           std::optional<FinishedRun>& made)
     {
         ConsoleWindow window(request_, source, result, progress_);
-        TransformationRun run(window);
+        TransformationRun run(window, files_);
         progress_.start(name);
         run.cmdStart_Click();
         if (window.failure())
@@ -152,6 +153,7 @@ private:
     const RunRequest& request_;
     const QByteArray codeset_;
     ProgressBar progress_;
+    OpenFiles files_;   // every file's run reads and writes on them
 };
 
 // Two sources with one result name would overwrite each other's result.

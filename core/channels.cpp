@@ -1,5 +1,6 @@
 #include "core/channels.h"
 #include "core/failure.h"
+#include "core/filesystem.h"
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -19,25 +20,6 @@ namespace {
 
 using channeldetail::Channel;
 constexpr std::size_t kBufferSize = kChannelBufferSize;
-auto& channels = channeldetail::table;
-
-Failure systemFailure(const char* what)
-{
-    return Failure(std::string(what) + ": " + std::strerror(errno));
-}
-
-Channel& slot(int channel)
-{
-    if (channel != kReadChannel && channel != kWriteChannel)
-        throw Failure("no such channel");
-    return channels[static_cast<std::size_t>(channel)];
-}
-
-void checkPath(const std::string& path)
-{
-    if (path.find('\0') != std::string::npos)
-        throw Failure("path holds a NUL");
-}
 
 void attach(Channel& c, int fd, bool writing)
 {
@@ -76,7 +58,9 @@ bool readMore(Channel& c, std::size_t keep)
     return true;
 }
 
-bool atEnd(Channel& c)
+} // namespace
+
+bool channeldetail::atEndSlowly(Channel& c)
 {
     while (c.pos == c.end) {
         c.pos = c.end = 0;
@@ -90,6 +74,8 @@ bool atEnd(Channel& c)
     }
     return false;
 }
+
+namespace {
 
 // After a CR at pos - 1: an LF right after it belongs to the line end.
 void consumeLineFeed(Channel& c)
@@ -130,7 +116,7 @@ std::string_view readLongLine(Channel& c, char endByte, bool& ended)
 std::string_view readLine(Channel& c, char endByte, bool& ended)
 {
     ended = false;
-    if (atEnd(c))
+    if (channeldetail::atEndSlowly(c))
         throw Failure("read past the end of the file");
     std::size_t scanned = c.pos;
     for (;;) {
@@ -186,21 +172,11 @@ struct channeldetail::Writer {
             changed.wait(lock, [&] { return data || quit; });
             if (!data)
                 return;
-            const char* p = data;
-            std::size_t left = size;
+            const char* const bytes = data;
+            const std::size_t count = size;
             const int target = fd;
             lock.unlock();
-            int failed = 0;
-            while (left > 0) {
-                const ssize_t n = ::write(target, p, left);
-                if (n > 0) {
-                    p += n;
-                    left -= static_cast<std::size_t>(n);
-                } else if (n == 0 || errno != EINTR) {
-                    failed = n == 0 ? ENOSPC : errno;
-                    break;
-                }
-            }
+            const int failed = writeAll(target, bytes, count);
             lock.lock();
             error = error ? error : failed;
             data = nullptr;
@@ -263,10 +239,8 @@ void finishWriting(Channel& c)
 {
     if (!c.writer || c.writer->owner != ::getpid())
         return;
-    if (const int error = c.writer->finish()) {
-        errno = error;
-        throw systemFailure("write");
-    }
+    if (const int error = c.writer->finish())
+        throw systemFailure("write", error);
 }
 
 // Writes everything or throws; what could not be written stays in the buffer.
@@ -274,20 +248,10 @@ void flush(Channel& c)
 {
     finishWriting(c);
     std::size_t written = 0;
-    while (written < c.end) {
-        const ssize_t n = ::write(c.fd, c.buffer.get() + written, c.end - written);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = ENOSPC;
-        const Failure failure = systemFailure("write");
+    if (const int error = writeAll(c.fd, c.buffer.get(), c.end, &written)) {
         std::memmove(c.buffer.get(), c.buffer.get() + written, c.end - written);
         c.end -= written;
-        throw failure;
+        throw systemFailure("write", error);
     }
     c.end = 0;
 }
@@ -307,17 +271,8 @@ void handOff(Channel& c)
 void writeDirect(Channel& c, const char* data, std::size_t size)
 {
     finishWriting(c);
-    while (size > 0) {
-        const ssize_t n = ::write(c.fd, data, size);
-        if (n > 0) {
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            if (n == 0)
-                errno = ENOSPC;
-            throw systemFailure("write");
-        }
-    }
+    if (const int error = writeAll(c.fd, data, size))
+        throw systemFailure("write", error);
 }
 
 void writeBytes(Channel& c, const char* data, std::size_t size)
@@ -375,14 +330,6 @@ Channel::~Channel()
         delete writer;
 }
 
-void unusable(int channel, bool writing)
-{
-    const Channel& c = slot(channel);
-    if (c.fd < 0)
-        throw Failure("channel not open");
-    throw Failure(writing ? "channel open for reading" : "channel open for writing");
-}
-
 std::string_view readLineSlowly(Channel& c)
 {
     bool ended = false;
@@ -396,16 +343,6 @@ std::string_view readLfLineSlowly(Channel& c, std::string_view& end)
     return ended ? lfLineEnd(line, end) : (end = {}, line);
 }
 
-bool atEndSlowly(Channel& c)
-{
-    return atEnd(c);
-}
-
-void writeLineSlowly(Channel& c, std::string_view text, std::string_view more)
-{
-    writeLineSlowly(c, text, more, kCrLf);
-}
-
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end)
 {
     writeBytes(c, text.data(), text.size());
@@ -415,7 +352,22 @@ void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, s
 
 } // namespace channeldetail
 
-void OpenForReading(int channel, const std::string& path)
+Channel& OpenFiles::slot(int channel)
+{
+    if (channel != kReadChannel && channel != kWriteChannel)
+        throw Failure("no such channel");
+    return channels_[static_cast<std::size_t>(channel)];
+}
+
+void OpenFiles::unusable(int channel, bool writing)
+{
+    const Channel& c = slot(channel);
+    if (c.fd < 0)
+        throw Failure("channel not open");
+    throw Failure(writing ? "channel open for reading" : "channel open for writing");
+}
+
+void OpenFiles::OpenForReading(int channel, const std::string& path)
 {
     Channel& c = slot(channel);
     if (c.fd >= 0)
@@ -436,20 +388,12 @@ void OpenForReading(int channel, const std::string& path)
     attach(c, fd, false);
 }
 
-void OpenForWriting(int channel, const std::string& path)
+void OpenFiles::adoptForWriting(int channel, int fd)
 {
-    Channel& c = slot(channel);
-    if (c.fd >= 0)
-        throw Failure("channel already open");
-    checkPath(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw systemFailure("open");
-    attach(c, fd, true);
-}
-
-void adoptForWriting(int channel, int fd)
-{
+    if (channel != kReadChannel && channel != kWriteChannel) {
+        ::close(fd);
+        throw Failure("no such channel");
+    }
     Channel& c = slot(channel);
     if (c.fd >= 0) {
         ::close(fd);
@@ -458,31 +402,29 @@ void adoptForWriting(int channel, int fd)
     attach(c, fd, true);
 }
 
-Text ReadLine(int channel)
+Text OpenFiles::ReadLine(int channel)
 {
     const std::string_view line = readLineView(channel);
     return failOnExhaustion([&] { return Text(line); });
 }
 
-void CloseAllFiles()
+void OpenFiles::CloseAllFiles()
 {
     std::optional<Failure> firstFailure;
     int closeErrno = 0;
-    for (Channel& c : channels)
+    for (Channel& c : channels_)
         closeChannel(c, firstFailure, closeErrno);
     if (firstFailure)
         throw *firstFailure;
-    if (closeErrno != 0) {
-        errno = closeErrno;
-        throw systemFailure("close");
-    }
+    if (closeErrno != 0)
+        throw systemFailure("close", closeErrno);
 }
 
-void closeAllFilesQuietly() noexcept
+void OpenFiles::closeAllFilesQuietly() noexcept
 {
     std::optional<Failure> ignored;
     int ignoredErrno = 0;
-    for (Channel& c : channels)
+    for (Channel& c : channels_)
         closeChannel(c, ignored, ignoredErrno);
 }
 

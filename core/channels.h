@@ -1,10 +1,18 @@
 #pragma once
-// The two file channels shared by the whole program: 1 reads, 2 writes.
-// Every reader begins with CloseAllFiles, so a reader interrupted by another handler fails at
-// its next read or write on the closed channel: that is how nested handlers end each other.
+// The open files of one window, or of one command-line program: channel 1 reads, channel 2 writes.
+// Its owner hands it by reference to whoever reads or writes (the run, the line count, the
+// preview's page); nothing else holds an open file. Among those readers:
+// - each one leaves every file closed when it ends, on every outcome;
+// - the run and the page begin with CloseAllFiles, so that whatever an interrupted reader left
+//   open ends there; the line count opens channel 1 as its caller left it;
+// - a closed channel fails on its next use, so a reader interrupted by a handler that closed
+//   everything fails at its next read or write and takes its own failure path: that is how
+//   nested handlers end each other.
+// Whatever is still open when the object goes is flushed and closed, quietly.
 #include "core/channeltable.h"
 #include "core/convention.h"
 #include "core/text.h"
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -19,41 +27,67 @@ inline constexpr int kWriteChannel = 2;
 // still fits the CPU's cache; one call then serves thousands of typical lines.
 inline constexpr std::size_t kChannelBufferSize = std::size_t{256} << 10;
 
-// Paths are the file system's own bytes (UTF-8 names on this system).
-void OpenForReading(int channel, const std::string& path);   // fails if missing or unreadable
-void OpenForWriting(int channel, const std::string& path);   // creates or empties; fails if it cannot
-// Writes on an open file descriptor, which the channel owns from now on (closes on every outcome).
-void adoptForWriting(int channel, int fd);
-// Next line without its terminator: a line ends at CR or CR LF, a lone LF stays in the line.
-// Fails when nothing is left, so on an empty file.
-Text ReadLine(int channel);
-// As ReadLine, but a view valid until the next call on any channel. A line longer than the
-// buffer is gathered in memory: a line too long for memory fails.
-inline std::string_view readLineView(int channel);
-// True once nothing is left; a final CR LF yields no extra empty line.
-inline bool AtEndOfFile(int channel);
-// The text, then CR LF.
-inline void WriteLine(int channel, std::string_view text);
-// The two texts one after the other, then CR LF: one line.
-inline void WriteLine(int channel, std::string_view text, std::string_view more);
-// As readLineView where LF or CR LF ends a line and a lone CR stays inside it. `end` gets the
-// line's own end: LF, CR LF, or "" for a last line without one (views valid for the whole run).
-inline std::string_view readLfLineView(int channel, std::string_view& end);
-// The line as its convention reads it.
-inline std::string_view readLineViewIn(int channel, LineEnds lineEnds);
-// The two texts one after the other, then `end`: one line.
-inline void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
-// Closes every channel, flushing what was written; harmless when none is open.
-// Fails if a flush failed, after closing all of them.
-void CloseAllFiles();
-// For the ends of the program and for failure exits: closes everything, reports nothing.
-void closeAllFilesQuietly() noexcept;
+class OpenFiles {
+public:
+    OpenFiles() = default;
+    OpenFiles(const OpenFiles&) = delete;
+    OpenFiles& operator=(const OpenFiles&) = delete;
+
+    // Paths are the file system's own bytes (UTF-8 names on this system). Fails if missing or
+    // unreadable, or if it is no regular file.
+    void OpenForReading(int channel, const std::string& path);
+    // Writes on an open file descriptor, which the channel owns from now on (closes on every outcome).
+    void adoptForWriting(int channel, int fd);
+    // Next line without its terminator: a line ends at CR or CR LF, a lone LF stays in the line.
+    // Fails when nothing is left, so on an empty file.
+    Text ReadLine(int channel);
+    // As ReadLine, but a view valid until the next call on any channel. A line longer than the
+    // buffer is gathered in memory: a line too long for memory fails.
+    std::string_view readLineView(int channel);
+    // True once nothing is left; a final CR LF yields no extra empty line.
+    bool AtEndOfFile(int channel);
+    // The text, then CR LF.
+    void WriteLine(int channel, std::string_view text);
+    // The two texts one after the other, then CR LF: one line.
+    void WriteLine(int channel, std::string_view text, std::string_view more);
+    // As readLineView where LF or CR LF ends a line and a lone CR stays inside it. `end` gets the
+    // line's own end: LF, CR LF, or "" for a last line without one (views valid for the whole run).
+    std::string_view readLfLineView(int channel, std::string_view& end);
+    // The line as its convention reads it.
+    std::string_view readLineViewIn(int channel, LineEnds lineEnds);
+    // The two texts one after the other, then `end`: one line.
+    void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
+    // Closes every channel, flushing what was written; harmless when none is open.
+    // Fails if a flush failed, after closing all of them.
+    void CloseAllFiles();
+    // For the ends of the program and for failure exits: closes everything, reports nothing.
+    void closeAllFilesQuietly() noexcept;
+
+private:
+    channeldetail::Channel& slot(int channel);
+    // The channel, once checked that it is open for reading or for writing as asked; fails otherwise.
+    // Checked on every line, so kept to a few comparisons on the way through.
+    channeldetail::Channel& checkedChannel(int channel, bool writing);
+    [[noreturn, gnu::cold]] void unusable(int channel, bool writing);
+
+    std::array<channeldetail::Channel, 3> channels_;   // channels 1 and 2; slot 0 unused
+};
 
 // The common cases inline, for loops that handle millions of lines.
 
-inline std::string_view readLineView(int channel)
+inline channeldetail::Channel& OpenFiles::checkedChannel(int channel, bool writing)
 {
-    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
+    if (channel == kReadChannel || channel == kWriteChannel) {
+        channeldetail::Channel& c = channels_[static_cast<std::size_t>(channel)];
+        if (c.fd >= 0 && c.writing == writing)
+            return c;
+    }
+    unusable(channel, writing);
+}
+
+inline std::string_view OpenFiles::readLineView(int channel)
+{
+    channeldetail::Channel& c = checkedChannel(channel, false);
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
@@ -66,17 +100,17 @@ inline std::string_view readLineView(int channel)
     return channeldetail::readLineSlowly(c);
 }
 
-inline bool AtEndOfFile(int channel)
+inline bool OpenFiles::AtEndOfFile(int channel)
 {
-    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
+    channeldetail::Channel& c = checkedChannel(channel, false);
     return c.pos < c.end ? false : channeldetail::atEndSlowly(c);
 }
 
-inline void WriteLine(int channel, std::string_view text)
+inline void OpenFiles::WriteLine(int channel, std::string_view text)
 {
-    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
+    channeldetail::Channel& c = checkedChannel(channel, true);
     if (text.size() + 2 > kChannelBufferSize - c.end)
-        return channeldetail::writeLineSlowly(c, text);
+        return channeldetail::writeLineSlowly(c, text, {}, channeldetail::kCrLf);
     char* const out = c.buffer.get() + c.end;
     channeldetail::copyBytes(out, text);
     out[text.size()] = '\r';
@@ -84,11 +118,11 @@ inline void WriteLine(int channel, std::string_view text)
     c.end += text.size() + 2;
 }
 
-inline void WriteLine(int channel, std::string_view text, std::string_view more)
+inline void OpenFiles::WriteLine(int channel, std::string_view text, std::string_view more)
 {
-    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
+    channeldetail::Channel& c = checkedChannel(channel, true);
     if (text.size() + more.size() + 2 > kChannelBufferSize - c.end)
-        return channeldetail::writeLineSlowly(c, text, more);
+        return channeldetail::writeLineSlowly(c, text, more, channeldetail::kCrLf);
     char* out = c.buffer.get() + c.end;
     channeldetail::copyBytes(out, text);
     out += text.size();
@@ -98,9 +132,9 @@ inline void WriteLine(int channel, std::string_view text, std::string_view more)
     c.end += text.size() + more.size() + 2;
 }
 
-inline std::string_view readLfLineView(int channel, std::string_view& end)
+inline std::string_view OpenFiles::readLfLineView(int channel, std::string_view& end)
 {
-    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
+    channeldetail::Channel& c = checkedChannel(channel, false);
     if (c.pos < c.end) { // a whole line with its end in the buffer
         char* const base = c.buffer.get();
         const char* const begin = base + c.pos;
@@ -112,15 +146,15 @@ inline std::string_view readLfLineView(int channel, std::string_view& end)
     return channeldetail::readLfLineSlowly(c, end);
 }
 
-inline std::string_view readLineViewIn(int channel, LineEnds lineEnds)
+inline std::string_view OpenFiles::readLineViewIn(int channel, LineEnds lineEnds)
 {
     std::string_view end;
     return lineEnds == LineEnds::Lf ? readLfLineView(channel, end) : readLineView(channel);
 }
 
-inline void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end)
+inline void OpenFiles::WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end)
 {
-    channeldetail::Channel& c = channeldetail::checkedChannel(channel, true);
+    channeldetail::Channel& c = checkedChannel(channel, true);
     if (text.size() + more.size() + end.size() > kChannelBufferSize - c.end)
         return channeldetail::writeLineSlowly(c, text, more, end);
     char* out = c.buffer.get() + c.end;

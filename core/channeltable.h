@@ -1,7 +1,6 @@
 #pragma once
-// The state of the two channels, here only so that the per-line paths of channels.h can be
-// inlined into the loops that call them; nothing but channels.h and channels.cpp touches it.
-#include <array>
+// The state of one channel, here only so that the per-line paths of channels.h can be inlined
+// into the loops that call them; nothing but channels.h and channels.cpp touches it.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -21,7 +20,7 @@ struct Channel {
     Channel() = default;
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
-    ~Channel(); // a channel still open when the program ends is flushed and closed, quietly
+    ~Channel(); // a channel still open when its owner goes is flushed and closed, quietly
 
     int fd = -1;
     bool writing = false;
@@ -37,19 +36,15 @@ struct Channel {
     struct Writer* writer = nullptr;
 };
 
-inline std::array<Channel, 3> table;  // channels 1 and 2; slot 0 unused
-
-[[noreturn, gnu::cold]] void unusable(int channel, bool writing);
 std::string_view readLineSlowly(Channel& c);    // refills, long lines, a line end on the buffer's edge
 bool atEndSlowly(Channel& c);                    // the buffer is used up: is there more?
-// The buffer is too full for the line.
-void writeLineSlowly(Channel& c, std::string_view text, std::string_view more = {});
 
 // Line ends as written; views of these stay valid whatever happens to a channel.
 inline constexpr std::string_view kCrLf = "\r\n";
 inline constexpr std::string_view kLf = "\n";
 // As readLineSlowly where LF or CR LF ends a line; `end` gets the line's own end, "" for none.
 std::string_view readLfLineSlowly(Channel& c, std::string_view& end);
+// The buffer is too full for the line.
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end);
 
 // A line read up to its LF: a CR before the LF belongs to the end.
@@ -64,6 +59,10 @@ inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
 }
 
 // The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
+// Kept beside forEachByte (core/bytescan.h), which must read only inside its range and reports
+// every place: the padding spares this one its tail, and the first place ends it. Reading every
+// line of 100 MB of ~30-byte lines, best of 7, five pairs: 2100 MB/s with this, 2020 MB/s with
+// forEachByte in its place.
 inline const char* findLineEnd(const char* p, const char* limit, char end = '\r')
 {
 #if defined(__SSE2__)
@@ -86,18 +85,6 @@ inline void copyBytes(char* to, std::string_view from)
 {
     if (!from.empty())
         std::memcpy(to, from.data(), from.size());
-}
-
-// The channel, once checked that it is open for reading or for writing as asked; fails otherwise.
-// Checked on every line, so kept to a few comparisons on the way through.
-inline Channel& checkedChannel(int channel, bool writing)
-{
-    if (channel == 1 || channel == 2) {
-        Channel& c = table[static_cast<std::size_t>(channel)];
-        if (c.fd >= 0 && c.writing == writing)
-            return c;
-    }
-    unusable(channel, writing);
 }
 
 } // namespace linotvor::channeldetail

@@ -11,17 +11,6 @@ namespace linotvor {
 
 namespace {
 
-Failure systemFailure(const char* what, int error = errno)
-{
-    return Failure(std::string(what) + ": " + std::strerror(error));
-}
-
-void checkPath(const std::string& path)
-{
-    if (path.find('\0') != std::string::npos)
-        throw Failure("path holds a NUL");
-}
-
 struct stat statOf(const std::string& path)
 {
     checkPath(path);
@@ -147,9 +136,33 @@ std::string reasonForError(int error)
     }
 }
 
-void failWithError(const char* what, int error)
+Failure systemFailure(const char* what, int error)
 {
-    throw Failure(reasonForError(error), std::string(what) + ": " + std::strerror(error));
+    return Failure(reasonForError(error), std::string(what) + ": " + std::strerror(error));
+}
+
+void checkPath(const std::string& path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        throw Failure("неверный путь к файлу", "path: empty or holds a NUL");
+}
+
+int writeAll(int fd, const char* data, std::size_t size, std::size_t* written) noexcept
+{
+    std::size_t done = 0;
+    int error = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            error = n == 0 ? ENOSPC : errno;
+            break;
+        }
+    }
+    if (written)
+        *written = done;
+    return error;
 }
 
 namespace {
@@ -179,14 +192,14 @@ void replaceFile(const std::string& target, const std::string& replacement)
     // The replacement through its own descriptor, never through a link planted at its name.
     const Descriptor file(::open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        failWithError("open result", errno);
+        throw systemFailure("open result", errno);
     struct stat replacementStatus {}, targetStatus {};
     if (::fstat(file.get(), &replacementStatus) != 0)
-        failWithError("fstat result", errno);
+        throw systemFailure("fstat result", errno);
     if (!S_ISREG(replacementStatus.st_mode))
         throw Failure("файл результата не является обычным файлом", "result: not a regular file");
     if (::stat(target.c_str(), &targetStatus) != 0)
-        failWithError("stat source", errno);
+        throw systemFailure("stat source", errno);
     if (!S_ISREG(targetStatus.st_mode))
         throw Failure("исходный файл не является обычным файлом", "source: not a regular file");
     if (targetStatus.st_dev == replacementStatus.st_dev && targetStatus.st_ino == replacementStatus.st_ino)
@@ -197,22 +210,22 @@ void replaceFile(const std::string& target, const std::string& replacement)
     // Owner and group first: a change of owner clears the set-user and set-group bits.
     if ((targetStatus.st_uid != replacementStatus.st_uid || targetStatus.st_gid != replacementStatus.st_gid)
         && ::fchown(file.get(), targetStatus.st_uid, targetStatus.st_gid) != 0 && errno != EPERM)
-        failWithError("fchown result", errno);
+        throw systemFailure("fchown result", errno);
     const mode_t permissions = targetStatus.st_mode & 07777;
     if (::fchmod(file.get(), permissions) != 0)
-        failWithError("fchmod result", errno);
+        throw systemFailure("fchmod result", errno);
     const auto restore = [&] {
         ::fchmod(file.get(), replacementStatus.st_mode & 07777); // leave the replacement as it was
     };
     if (::fsync(file.get()) != 0) {
         const int error = errno;
         restore();
-        failWithError("fsync result", error);
+        throw systemFailure("fsync result", error);
     }
     if (::rename(replacement.c_str(), target.c_str()) != 0) {
         const int error = errno;
         restore();
-        failWithError("rename", error);
+        throw systemFailure("rename", error);
     }
     // The rename is made; the folder's fsync only hastens it to the disk, so its failure (some file
     // systems refuse a folder's fsync) changes nothing the user could act on.

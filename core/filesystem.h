@@ -1,5 +1,8 @@
 #pragma once
 // File-system services on native paths (the file system's own bytes).
+#include "core/failure.h"
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,7 +49,14 @@ FileIdentity identityOf(const struct ::stat& status) noexcept;
 
 // The user's words for a system error number, for the messages of file operations.
 std::string reasonForError(int error);
-// Failure(reason in the user's words, "what: system text").
-[[noreturn]] void failWithError(const char* what, int error);
+// A failed system call: Failure(reason in the user's words, "what: system text").
+Failure systemFailure(const char* what, int error = errno);
+// Fails for a path no system call takes: an empty one, or one holding a NUL.
+void checkPath(const std::string& path);
+
+// Writes every byte, going on after an interrupted or partial write. 0 when all are written, else
+// the errno of the write that failed (ENOSPC for one that wrote nothing); `written` gets how many
+// bytes were written before it.
+int writeAll(int fd, const char* data, std::size_t size, std::size_t* written = nullptr) noexcept;
 
 } // namespace linotvor

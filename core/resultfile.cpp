@@ -10,14 +10,6 @@ namespace linotvor {
 
 namespace {
 
-ResultFile* unfinished = nullptr;   // the run's file until it is finished or removed
-
-void checkPath(const std::string& path)
-{
-    if (path.empty() || path.find('\0') != std::string::npos)
-        throw Failure("неверный путь к файлу", "path: empty or holds a NUL");
-}
-
 bool lockedElsewhere(int fd)
 {
     return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -71,21 +63,21 @@ ResultFile::ResultFile(const std::string& source, const std::string& result) : s
 
     struct stat sourceStatus {};
     if (::stat(source.c_str(), &sourceStatus) != 0)
-        failWithError("stat source", errno);
+        throw systemFailure("stat source", errno);
     if (!S_ISREG(sourceStatus.st_mode))
         throw Failure("исходный файл не является обычным файлом", "source: not a regular file");
     sourceIdentity_ = identityOf(sourceStatus);
 
     folder_ = ::open(folderOf(result).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
-        failWithError("open result folder", errno);
+        throw systemFailure("open result folder", errno);
     try {
         struct stat place {};
         if (::fstatat(folder_, resultName_.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!S_ISREG(place.st_mode) && !S_ISLNK(place.st_mode))
                 throw Failure("на месте файла результата стоит не обычный файл", "result: not a regular file");
         } else if (errno != ENOENT) {
-            failWithError("stat result", errno);
+            throw systemFailure("stat result", errno);
         }
 
         // An unfinished file that is still locked belongs to a live run; any other is a dead run's.
@@ -99,16 +91,16 @@ ResultFile::ResultFile(const std::string& source, const std::string& result) : s
                               "result: another run writes it");
         }
         if (::unlinkat(folder_, unfinishedName_.c_str(), 0) != 0 && errno != ENOENT)
-            failWithError("unlink unfinished result", errno);
+            throw systemFailure("unlink unfinished result", errno);
 
         writer_ = ::openat(folder_, unfinishedName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            sourceStatus.st_mode & 0777);
         if (writer_ < 0)
-            failWithError("create result", errno);
-        unfinished = this;
+            throw systemFailure("create result", errno);
+        unfinished_ = true;
         held_ = ::fcntl(writer_, F_DUPFD_CLOEXEC, 0);
         if (held_ < 0)
-            failWithError("dup result", errno);
+            throw systemFailure("dup result", errno);
         ::flock(held_, LOCK_EX | LOCK_NB);
         // Owner and group where the process may (root; or a group of its own), then the bits,
         // which the umask narrowed and a change of owner may clear.
@@ -117,28 +109,28 @@ ResultFile::ResultFile(const std::string& source, const std::string& result) : s
                 ::fchown(writer_, static_cast<uid_t>(-1), sourceStatus.st_gid);
         }
         if (::fchmod(writer_, sourceStatus.st_mode & 0777) != 0)
-            failWithError("fchmod result", errno);
+            throw systemFailure("fchmod result", errno);
     } catch (...) {
-        release();
+        abandon();
         throw;
     }
 }
 
 ResultFile::~ResultFile()
 {
-    release();
+    abandon();
 }
 
-void ResultFile::release() noexcept
+void ResultFile::abandon() noexcept
 {
-    if (unfinished == this) {
+    if (unfinished_) {
         // Only the file this run made: whatever another put under the name since stays.
         struct stat mine {}, there {};
         if (held_ >= 0 && ::fstat(held_, &mine) == 0
             && ::fstatat(folder_, unfinishedName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
             && mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
             ::unlinkat(folder_, unfinishedName_.c_str(), 0);
-        unfinished = nullptr;
+        unfinished_ = false;
     }
     closeIfOpen(writer_);
     closeIfOpen(held_);
@@ -156,21 +148,15 @@ FinishedRun ResultFile::finish()
 {
     struct stat mine {}, there {};
     if (::fstat(held_, &mine) != 0)
-        failWithError("fstat result", errno);
+        throw systemFailure("fstat result", errno);
     if (::fstatat(folder_, unfinishedName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
-        failWithError("stat unfinished result", errno);
+        throw systemFailure("stat unfinished result", errno);
     if (mine.st_dev != there.st_dev || mine.st_ino != there.st_ino)
         throw Failure("файл результата подменён во время работы", "unfinished result: replaced by another file");
     if (::renameat(folder_, unfinishedName_.c_str(), folder_, resultName_.c_str()) != 0)
-        failWithError("rename result", errno);
-    unfinished = nullptr;
+        throw systemFailure("rename result", errno);
+    unfinished_ = false;
     return {source_, result_, sourceIdentity_, identityOf(mine)};
-}
-
-void removeUnfinishedResult() noexcept
-{
-    if (unfinished)
-        unfinished->release();
 }
 
 } // namespace linotvor

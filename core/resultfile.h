@@ -42,6 +42,9 @@ public:
     ResultFile(const std::string& source, const std::string& result);
     // Not finished: the new file is removed and the result's name stays as it was.
     ~ResultFile();
+    // As the destructor, for a program that ends at once and runs no destructor; harmless twice.
+    // A later finish fails.
+    void abandon() noexcept;
     ResultFile(const ResultFile&) = delete;
     ResultFile& operator=(const ResultFile&) = delete;
 
@@ -52,9 +55,6 @@ public:
     FinishedRun finish();
 
 private:
-    friend void removeUnfinishedResult() noexcept;
-    void release() noexcept;   // removes the file unless finished, closes; harmless twice
-
     std::string source_;
     std::string result_;
     std::string resultName_;
@@ -63,9 +63,7 @@ private:
     int folder_ = -1;
     int writer_ = -1;   // until taken
     int held_ = -1;     // the same open file: keeps its lock and tells its identity
+    bool unfinished_ = false;   // made here and not yet renamed into place: removed when abandoned
 };
-
-// For the ends of the program: removes what the current run has not finished. Harmless when none.
-void removeUnfinishedResult() noexcept;
 
 } // namespace linotvor

@@ -30,8 +30,9 @@ std::string percentCaption(std::int64_t ostatok, std::int64_t size)
 // so they read exactly as if Statist had set them after every line.
 class LineLoop final : public EventPump, LineYield {
 public:
-    LineLoop(RunWindow& window, std::string source, RunPacing pacing)
-        : window_(window), source_(std::move(source)), pacer_(*this, pacing)
+    LineLoop(RunWindow& window, OpenFiles& files, std::optional<ResultFile>& resultFile, std::string source,
+             RunPacing pacing)
+        : window_(window), files_(files), resultFile_(resultFile), source_(std::move(source)), pacer_(*this, pacing)
     {
     }
 
@@ -39,12 +40,12 @@ public:
     void run(const std::string& result)
     {
         size_ = ostatok_ = FileSize(source_);
-        CloseAllFiles();
+        files_.CloseAllFiles();
         window_.setCaption(RunLabel::lblOst, "0%");
         window_.setCaption(RunLabel::lblZameny, "0 раз");
-        OpenForReading(kReadChannel, source_);
+        files_.OpenForReading(kReadChannel, source_);
         resultFile_.emplace(source_, result);
-        adoptForWriting(kWriteChannel, resultFile_->takeWriter());
+        files_.adoptForWriting(kWriteChannel, resultFile_->takeWriter());
         const OperationType type = window_.operationType();
         if (type >= opReplace && type <= opCutToEnd) {
             window_.setOutNumLine(0);
@@ -52,7 +53,7 @@ public:
             if (loop(type)) {
                 size_ = FileSize(source_); // as the last line's Statist measured it
                 publish();
-                CloseAllFiles(); // a failed flush must not follow a "100%": the result is complete first
+                files_.CloseAllFiles(); // a failed flush must not follow a "100%": the result is complete first
                 window_.setCaption(RunLabel::lblOst, "100%");
             } else {
                 publish();
@@ -95,15 +96,16 @@ private:
     template <LineEnds lineEnds>
     bool loop(OperationType type, const LineSettings& settings)
     {
+        OpenFiles& files = files_; // in a register for the whole loop
         LineTransformer transformer(type, settings);
         transformer.yieldInside(this);
         std::string work;
         std::string_view end; // the line's own end, where each line keeps it
         for (;;) {
             if constexpr (lineEnds == LineEnds::Lf)
-                line_ = readLfLineView(kReadChannel, end);
+                line_ = files.readLfLineView(kReadChannel, end);
             else
-                line_ = readLineView(kReadChannel);
+                line_ = files.readLineView(kReadChannel);
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
@@ -112,15 +114,15 @@ private:
                 return false;
             if constexpr (lineEnds == LineEnds::Lf) {
                 if (piece.write)
-                    WriteLine(kWriteChannel, piece.text, piece.tail, end);
+                    files.WriteLine(kWriteChannel, piece.text, piece.tail, end);
             } else if (piece.write) {
-                WriteLine(kWriteChannel, piece.text, piece.tail);
+                files.WriteLine(kWriteChannel, piece.text, piece.tail);
             }
             ++OutNumLine_;
             Zameny_ += piece.increment;
             ostatok_ -= static_cast<std::int64_t>(line_.size());
             unpublished_ = true;
-            if (AtEndOfFile(kReadChannel))
+            if (files.AtEndOfFile(kReadChannel))
                 return true;
         }
     }
@@ -170,7 +172,7 @@ private:
     // Closes the files, keeps the result, shows it in the preview and gives the controls back.
     void finishRun()
     {
-        CloseAllFiles();
+        files_.CloseAllFiles();
         finished_ = resultFile_->finish();
         window_.setScrollMaximum(static_cast<int>(std::min(window_.outNumLine(), kScrollMaximumLimit)));
         window_.View(PreviewFile::Result);
@@ -182,6 +184,8 @@ private:
     }
 
     RunWindow& window_;
+    OpenFiles& files_;
+    std::optional<ResultFile>& resultFile_;
     const std::string source_;
     YieldPacer pacer_;
     std::int64_t size_ = 0;
@@ -194,7 +198,6 @@ private:
     bool stop_ = false;
     std::string_view line_;
     std::string lineCopy_;
-    std::optional<ResultFile> resultFile_;
     std::optional<FinishedRun> finished_;
 };
 
@@ -212,7 +215,10 @@ void Enab(RunWindow& window, bool enabled, std::initializer_list<Control> contro
         window.setControlEnabled(control, enabled);
 }
 
-TransformationRun::TransformationRun(RunWindow& window, RunPacing pacing) : window_(window), pacing_(pacing) {}
+TransformationRun::TransformationRun(RunWindow& window, OpenFiles& files, RunPacing pacing)
+    : window_(window), files_(files), pacing_(pacing)
+{
+}
 
 void TransformationRun::cmdStart_Click()
 {
@@ -232,9 +238,13 @@ void TransformationRun::cmdStart_Click()
     lastFinished_.reset();
     running_ = true;
     struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{running_};
+        TransformationRun& run;
+        ~Running()
+        {
+            run.resultFile_.reset(); // finished, or removed
+            run.running_ = false;
+        }
+    } running{*this};
 
     // The run's state in the window: Stop shown and focused, the rest put away; Zameny starts at 0
     // with the loop.
@@ -242,7 +252,7 @@ void TransformationRun::cmdStart_Click()
     Vis(window_, false, {Control::cmdOpen, Control::cmdReName, Control::cmdTxtView});
     window_.setControlVisible(Control::cmdStop, true);
     window_.focusStop();
-    LineLoop loop(window_, source, pacing_);
+    LineLoop loop(window_, files_, resultFile_, source, pacing_);
     withFailureExit([&] {
                         failOnExhaustion([&] { loop.run(result); });
                         lastFinished_ = std::move(loop.finished());
@@ -252,8 +262,14 @@ void TransformationRun::cmdStart_Click()
                         loop.abandonResult();
                         window_.logFailure(reasonOf(failure));
                         window_.ShowMessage(kFailureMessage, MessageIcon::Error, kFailureTitle);
-                        closeAllFilesQuietly();
+                        files_.closeAllFilesQuietly();
                     });
+}
+
+void TransformationRun::abandonUnfinishedResult() noexcept
+{
+    if (resultFile_)
+        resultFile_->abandon();
 }
 
 void TransformationRun::cmdStop_Click()

@@ -9,7 +9,7 @@ std::int64_t TextLength(std::string_view s) noexcept
     return static_cast<std::int64_t>(s.size());
 }
 
-std::string_view midView(std::string_view s, std::int64_t p, std::int64_t n)
+Text MidText(std::string_view s, std::int64_t p, std::int64_t n)
 {
     if (p < 1)
         throw Failure("MidText: start before the first column");
@@ -18,27 +18,23 @@ std::string_view midView(std::string_view s, std::int64_t p, std::int64_t n)
     const auto start = static_cast<std::uint64_t>(p - 1);
     if (start >= s.size())
         return {};
-    return s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n));
+    return Text(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n)));
 }
 
-std::string_view leftView(std::string_view s, std::int64_t n)
+Text LeftText(std::string_view s, std::int64_t n)
 {
     if (n < 0)
         throw Failure("LeftText: negative length");
-    return s.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size())));
+    return Text(s.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size()))));
 }
 
-std::string_view rightView(std::string_view s, std::int64_t n)
+Text RightText(std::string_view s, std::int64_t n)
 {
     if (n < 0)
         throw Failure("RightText: negative length");
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size()));
-    return s.substr(s.size() - count);
+    return Text(s.substr(s.size() - count));
 }
-
-Text MidText(std::string_view s, std::int64_t p, std::int64_t n) { return Text(midView(s, p, n)); }
-Text LeftText(std::string_view s, std::int64_t n) { return Text(leftView(s, n)); }
-Text RightText(std::string_view s, std::int64_t n) { return Text(rightView(s, n)); }
 
 std::int64_t FindText(std::string_view s, std::string_view t) noexcept
 {

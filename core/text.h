@@ -17,9 +17,4 @@ Text RightText(std::string_view s, std::int64_t n);
 // Column of the first t in s, exact codes; 0 if absent or s empty; 1 if t is empty and s is not.
 std::int64_t FindText(std::string_view s, std::string_view t) noexcept;
 
-// The same services as views into s, for loops that must not allocate.
-std::string_view midView(std::string_view s, std::int64_t p, std::int64_t n);
-std::string_view leftView(std::string_view s, std::int64_t n);
-std::string_view rightView(std::string_view s, std::int64_t n);
-
 } // namespace linotvor

@@ -1,5 +1,8 @@
 #pragma once
-// The five line operations, pure functions of one line and the operation settings.
+// The five line operations and their settings. TransformLine reads one line and the settings,
+// writes only the caller's buffer and keeps nothing between lines; it fails where a number of the
+// settings lies out of range (the cut length, the search window). The run uses LineTransformer
+// (core/linetransformer.h), which is checked against it.
 #include "core/convention.h"
 #include "core/text.h"
 #include <cstdint>

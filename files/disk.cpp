@@ -2,7 +2,7 @@
 #include "core/channels.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
-#include "core/resultfile.h"
+#include "core/run.h"
 #include "files/log.h"
 #include "files/nativepath.h"
 
@@ -26,16 +26,16 @@ bool regularFileThere(const QString& path)
     return there;
 }
 
-void endFileWork()
+void endFileWork(OpenFiles& files)
 {
-    withFailureExit([] { CloseAllFiles(); },
+    withFailureExit([&] { files.CloseAllFiles(); },
                     [](const Failure& failure) { logFailed(lcFiles(), QStringLiteral("closing the open files"), failure); });
 }
 
-void abandonFileWork() noexcept
+void abandonFileWork(OpenFiles& files, TransformationRun& run) noexcept
 {
-    closeAllFilesQuietly();
-    removeUnfinishedResult();
+    files.closeAllFilesQuietly();
+    run.abandonUnfinishedResult();
 }
 
 } // namespace linotvor

@@ -7,6 +7,9 @@
 
 namespace linotvor {
 
+class OpenFiles;           // core/channels.h
+class TransformationRun;   // core/run.h
+
 // The size in bytes of the file at `path`; fails when nothing is there, or a folder.
 std::int64_t fileSize(const QString& path);
 
@@ -16,10 +19,10 @@ bool regularFileThere(const QString& path);
 
 // Ends what another handler left reading or writing: every file is closed. A failed flush is
 // logged and passed over, so that it never keeps the user from what comes next.
-void endFileWork();
+void endFileWork(OpenFiles& files);
 
-// For a program that ends at once: every file closed, and a run's unfinished result removed so
+// For a program that ends at once: every file closed, and the run's unfinished result removed so
 // that the result's name stays as it was.
-void abandonFileWork() noexcept;
+void abandonFileWork(OpenFiles& files, TransformationRun& run) noexcept;
 
 } // namespace linotvor

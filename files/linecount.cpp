@@ -6,21 +6,21 @@
 
 namespace linotvor {
 
-std::int64_t countLines(const QString& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds)
+std::int64_t countLines(OpenFiles& files, const QString& path, EventPump& pump, RunPacing pacing, LineEnds lineEnds)
 {
     YieldPacer pacer(pump, pacing);
     std::int64_t lines = 0;
     try {
-        OpenForReading(kReadChannel, nativePath(path));
+        files.OpenForReading(kReadChannel, nativePath(path));
         std::size_t lastLength = 0;
         do {
             pacer.yield(lastLength);
-            lastLength = readLineViewIn(kReadChannel, lineEnds).size();
+            lastLength = files.readLineViewIn(kReadChannel, lineEnds).size();
             ++lines;
-        } while (!AtEndOfFile(kReadChannel));
-        CloseAllFiles();
+        } while (!files.AtEndOfFile(kReadChannel));
+        files.CloseAllFiles();
     } catch (const Failure& failure) {
-        closeAllFilesQuietly();
+        files.closeAllFilesQuietly();
         logFailed(lcFiles(), QStringLiteral("counting the lines of ") + path, failure);
         throw;
     }

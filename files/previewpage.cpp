@@ -24,21 +24,21 @@ void keep(PageLine& kept, std::string_view line, Characters characters)
     kept.cut = line.size() > end;
 }
 
-void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
+void readPageLines(OpenFiles& files, const std::string& path, double firstLine, YieldPacer& pacer,
                    const std::function<void(const Page&)>& show, const TextConvention& convention)
 {
     constexpr int kLinesAfterFirst = 4;
-    CloseAllFiles();
+    files.CloseAllFiles();
     show({});
-    OpenForReading(kReadChannel, path);
+    files.OpenForReading(kReadChannel, path);
 
     // Up to the first line of the page: each read is followed by its yield.
     Page page(1);
     for (double line = 1; line <= firstLine; ++line) {
-        const std::string_view read = readLineViewIn(kReadChannel, convention.lineEnds);
+        const std::string_view read = files.readLineViewIn(kReadChannel, convention.lineEnds);
         keep(page.front(), read, convention.characters);
         pacer.yield(read.size());
-        if (AtEndOfFile(kReadChannel)) {
+        if (files.AtEndOfFile(kReadChannel)) {
             show(page);
             return;
         }
@@ -48,25 +48,25 @@ void readPageLines(const std::string& path, double firstLine, YieldPacer& pacer,
     // The rest of the page: each yield comes before its read.
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
-        const std::string_view next = readLineViewIn(kReadChannel, convention.lineEnds);
+        const std::string_view next = files.readLineViewIn(kReadChannel, convention.lineEnds);
         keep(page.emplace_back(), next, convention.characters);
         show(page);
-        if (AtEndOfFile(kReadChannel))
+        if (files.AtEndOfFile(kReadChannel))
             return;
     }
 }
 
 } // namespace
 
-void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
+void readPage(OpenFiles& files, const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
               const std::function<void(const Page&)>& show, const TextConvention& convention)
 {
     YieldPacer pacer(pump, pacing);
     try {
-        readPageLines(nativePath(path), firstLine, pacer, show, convention);
-        CloseAllFiles();
+        readPageLines(files, nativePath(path), firstLine, pacer, show, convention);
+        files.CloseAllFiles();
     } catch (const Failure& failure) {
-        closeAllFilesQuietly();
+        files.closeAllFilesQuietly();
         logFailed(lcFiles(), QStringLiteral("reading the page of ") + path, failure);
         throw;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The preview's page: the line at a given number and the four after it, read on channel 1.
+// The preview's page: the line at a given number and the four after it, read on channel 1 of the
+// window's open files.
 #include "core/convention.h"
 #include "core/events.h"
 #include "core/pacing.h"
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace linotvor {
+
+class OpenFiles;   // core/channels.h
 
 // One line of a page as the preview shows it.
 struct PageLine {
@@ -23,7 +26,7 @@ using Page = std::vector<PageLine>;
 // Yields once per line read. Closes all files when done, and on a failure, which comes where a
 // channel service fails (so once another handler has closed everything meanwhile).
 // Lines are read as the convention says, and a long line is shown up to a whole character.
-void readPage(const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
+void readPage(OpenFiles& files, const QString& path, double firstLine, EventPump& pump, RunPacing pacing,
               const std::function<void(const Page&)>& show, const TextConvention& convention = {});
 
 } // namespace linotvor

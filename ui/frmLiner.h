@@ -43,6 +43,7 @@ namespace linotvor {
 
 enum class PreviewFile;   // core/runwindow.h
 class BannerClock;
+class OpenFiles;
 class Platform;
 class RunWindow;
 class TransformationRun;
@@ -77,6 +78,9 @@ public:
     std::int64_t NumLines();
     // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
     void openFile(const QString& path);
+
+    // The files the run, the line count and the preview's page read; each of them closes them all.
+    OpenFiles& openFiles() const { return *files_; }
 
     // The code page and line ends that every text of the window is read and written in.
     const TextChoice& textChoice() const { return textChoice_; }
@@ -135,6 +139,7 @@ private:
     void wireEvents();
     void installKeyPreview();
     std::unique_ptr<RunWindow> makeRunWindow();
+    void endProgram();
     void reportCheckChange(QListWidgetItem* item);
     bool deliverCharacterKey(QObject* watched, QKeyEvent* key);
     bool dropMouseButton(QObject* watched, QMouseEvent* mouse);
@@ -147,6 +152,7 @@ private:
     TextGuess textGuess_;                  // what the open file looks like, while the choice differs
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
+    std::unique_ptr<OpenFiles> files_;     // the run, the line count and the page read and close them
     std::unique_ptr<RunWindow> runWindow_;
     std::unique_ptr<TransformationRun> run_;
     std::optional<quint64> startClickedAt_;   // input time of the last mouse click on Start

@@ -1,6 +1,7 @@
 // Construction and start-up: every control with its place, texts and initial state, the menu,
 // the tab order, the event wiring and Form_Load.
 #include "ui/frmLiner.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "ui/accessibility.h"
 #include "ui/codepagevalidator.h"
@@ -96,7 +97,7 @@ QFont counterFont()
 frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      platform_(platform), textChoice_(rememberedTextChoice()), pacing_(pacing)
+      platform_(platform), textChoice_(rememberedTextChoice()), pacing_(pacing), files_(std::make_unique<OpenFiles>())
 {
     setObjectName(QStringLiteral("frmLiner"));
     setWindowTitle(QStringLiteral("Линотвор"));
@@ -118,7 +119,7 @@ frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     installFileDrop();
 
     runWindow_ = makeRunWindow();
-    run_ = std::make_unique<TransformationRun>(*runWindow_, pacing_);
+    run_ = std::make_unique<TransformationRun>(*runWindow_, *files_, pacing_);
     Timer1->start();   // counts from creation, not from the first show
     Form_Load();
     cmdStart->setFocus();

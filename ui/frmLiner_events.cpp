@@ -1,7 +1,9 @@
 // The window's own events: Esc, character keys and focus changes of the controls that have
 // handlers for them, and closing.
 #include "ui/frmLiner.h"
+#include "core/channels.h"
 #include "core/run.h"
+#include "files/disk.h"
 #include "ui/codec.h"
 #include "ui/platform.h"
 #include <QApplication>
@@ -79,10 +81,15 @@ void frmLiner::installKeyPreview()
 
 frmLiner::~frmLiner() = default;
 
+void frmLiner::endProgram()
+{
+    platform_.EndProgram([this] { abandonFileWork(*files_, *run_); });
+}
+
 void frmLiner::Form_KeyDown(int& KeyCode, int)
 {
     if (KeyCode == kEscape)
-        platform_.EndProgram();
+        endProgram();
 }
 
 bool frmLiner::eventFilter(QObject* watched, QEvent* event)
@@ -185,7 +192,7 @@ void frmLiner::closeEvent(QCloseEvent* event)
         event->ignore();   // while the About window is shown the main window cannot be closed
         return;
     }
-    platform_.EndProgram();
+    endProgram();
     event->accept();
 }
 

@@ -52,7 +52,7 @@ void frmLiner::openFile(const QString& path)
 
 void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 {
-    endFileWork();
+    endFileWork(*files_);
     NewFileName.clear();
     vsOutFileReadPos->setEnabled(false);
     cmdTxtView->setEnabled(false);
@@ -80,7 +80,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 
 std::int64_t frmLiner::NumLines()
 {
-    return countLines(cldFileName.FileName, platform_, pacing_, textChoice_.lineEnds);
+    return countLines(*files_, cldFileName.FileName, platform_, pacing_, textChoice_.lineEnds);
 }
 
 void frmLiner::cmdReName_Click()
@@ -93,7 +93,7 @@ void frmLiner::cmdReName_Click()
             replaceSourceByResult(source, result, run_->lastFinished());
             lblOst->setText(QStringLiteral("0%"));
             lblZameny->setText(QStringLiteral("0 раз"));
-            endFileWork();
+            endFileWork(*files_);
         },
         [&](const Failure& failure) {
             platform_.ShowMessage(QStringLiteral("Не удалось заменить исходный файл\r") + source

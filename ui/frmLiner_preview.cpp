@@ -31,7 +31,7 @@ void frmLiner::ShowPage()
         [this] {
             if (OutFileReadPos == 0)
                 OutFileReadPos = 1;
-            readPage(ViewFileName, OutFileReadPos, platform_, pacing_,
+            readPage(*files_, ViewFileName, OutFileReadPos, platform_, pacing_,
                      [this](const Page& page) { showPageText(page); }, textChoice_.convention());
             vsOutFileReadPos->setEnabled(true);
             cmdTxtView->setEnabled(true);

@@ -1,5 +1,4 @@
 #include "ui/qtplatform.h"
-#include "files/disk.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -72,10 +71,10 @@ void QtPlatform::Beep()
     QApplication::beep();
 }
 
-void QtPlatform::EndProgram()
+void QtPlatform::EndProgram(const std::function<void()>& tidyUp)
 {
     // At once: no handler may run again, not even the one that is yielding below us.
-    abandonFileWork();   // a run ended this way leaves the result's name as it was
+    tidyUp();   // a run ended this way leaves the result's name as it was
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }

@@ -12,7 +12,7 @@ public:
     void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override;
     QString AskText(const QString& prompt, const QString& title, const QString& defaultText) override;
     void Beep() override;
-    [[noreturn]] void EndProgram() override;
+    [[noreturn]] void EndProgram(const std::function<void()>& tidyUp) override;
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& title, const QString& filter) override;
 };
 

@@ -70,11 +70,9 @@ std::string dataFile(const fs::path& folder, const char* name, CodePage codePage
 double runCore(const std::string& source, const std::string& result, OperationType type, const LineSettings& settings)
 {
     NullWindow window;
-    window.source = source;
-    window.result = result;
-    window.type = type;
-    window.settings = settings;
-    TransformationRun run(window);
+    prepareRun(window, source, result, type, settings);
+    OpenFiles files;
+    TransformationRun run(window, files);
     fs::remove(result);
     ::sync(); // the disk idle, as in the main benchmark
     const auto start = std::chrono::steady_clock::now();

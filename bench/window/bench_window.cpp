@@ -5,6 +5,7 @@
 // (until the run has ended: that adds the last flush, which the kernel may hold back while it
 // writes out what the run wrote before).
 #include "bench/benchkit.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "ui/fonts.h"
 #include "ui/frmLiner.h"
@@ -90,11 +91,9 @@ int main(int argc, char* argv[])
     const double wc = wcSeconds(source);
 
     NullWindow nullWindow;
-    nullWindow.source = source;
-    nullWindow.result = coreResult;
-    nullWindow.type = opReplace;
-    nullWindow.settings = searchAndReplace();
-    TransformationRun coreRun(nullWindow);
+    prepareRun(nullWindow, source, coreResult, opReplace, searchAndReplace());
+    OpenFiles files;
+    TransformationRun coreRun(nullWindow, files);
     auto start = Clock::now();
     coreRun.cmdStart_Click();
     const double core = secondsSince(start);

@@ -1,7 +1,10 @@
 #include "core/channels.h"
 #include "core/failure.h"
 #include "common/lines.h"
+#include "common/openforwriting.h"
 #include "common/scratch.h"
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
@@ -10,6 +13,7 @@
 
 using namespace linotvor;
 using linotvor::testing::linesOf;
+using linotvor::testing::openForWriting;
 using linotvor::testing::readBytes;
 using linotvor::testing::ScratchFolder;
 
@@ -17,21 +21,20 @@ namespace {
 
 class Channels : public ::testing::Test {
 protected:
-    void TearDown() override { closeAllFilesQuietly(); }
-
     // Every line of a file through ReadLine, with AtEndOfFile checked after each one.
     std::vector<std::string> readAll(const std::string& bytes)
     {
-        OpenForReading(kReadChannel, scratch.write("in.txt", bytes));
+        files.OpenForReading(kReadChannel, scratch.write("in.txt", bytes));
         std::vector<std::string> lines;
-        while (!AtEndOfFile(kReadChannel))
-            lines.push_back(ReadLine(kReadChannel));
-        EXPECT_THROW(ReadLine(kReadChannel), Failure) << "reading at the end";
-        CloseAllFiles();
+        while (!files.AtEndOfFile(kReadChannel))
+            lines.push_back(files.ReadLine(kReadChannel));
+        EXPECT_THROW(files.ReadLine(kReadChannel), Failure) << "reading at the end";
+        files.CloseAllFiles();
         return lines;
     }
 
     ScratchFolder scratch;
+    OpenFiles files;
 };
 
 using Lines = std::vector<std::string>;
@@ -100,95 +103,95 @@ TEST_F(Channels, WrittenLinesEndInCrLfAndReadBack)
 {
     const std::string path = scratch.path("out.ltv");
     const std::string huge(kChannelBufferSize * 2 + 5, 'h');
-    OpenForWriting(kWriteChannel, path);
-    WriteLine(kWriteChannel, "a(b)cde(f)");
-    WriteLine(kWriteChannel, "");
-    WriteLine(kWriteChannel, huge);
-    WriteLine(kWriteChannel, std::string("\0\n", 2));
+    openForWriting(files, path);
+    files.WriteLine(kWriteChannel, "a(b)cde(f)");
+    files.WriteLine(kWriteChannel, "");
+    files.WriteLine(kWriteChannel, huge);
+    files.WriteLine(kWriteChannel, std::string("\0\n", 2));
     for (int i = 0; i < 100000; ++i)
-        WriteLine(kWriteChannel, "line");
-    CloseAllFiles();
+        files.WriteLine(kWriteChannel, "line");
+    files.CloseAllFiles();
     std::string expected = "a(b)cde(f)\r\n\r\n" + huge + "\r\n" + std::string("\0\n\r\n", 4);
     for (int i = 0; i < 100000; ++i)
         expected += "line\r\n";
     EXPECT_EQ(readBytes(path), expected);
 }
 
-TEST_F(Channels, OpenForWritingEmptiesAnExistingFile)
-{
-    const std::string path = scratch.write("out.ltv", "old content\r\n");
-    OpenForWriting(kWriteChannel, path);
-    CloseAllFiles();
-    EXPECT_EQ(readBytes(path), "");
-}
-
-TEST_F(Channels, OpenForWritingCreatesFilesWithTheUmasksPermissions)
-{
-    const mode_t previous = ::umask(027);
-    OpenForWriting(kWriteChannel, scratch.path("new.ltv"));
-    CloseAllFiles();
-    ::umask(previous);
-    struct stat status {};
-    ASSERT_EQ(::stat(scratch.path("new.ltv").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
-}
-
 TEST_F(Channels, OpensFailWhereTheyCannotWork)
 {
     const std::string file = scratch.write("in.txt", "x");
-    EXPECT_THROW(OpenForReading(kReadChannel, scratch.path("missing.txt")), Failure);
-    EXPECT_THROW(OpenForReading(kReadChannel, scratch.root().string()), Failure) << "a folder";
-    EXPECT_THROW(OpenForReading(kReadChannel, ""), Failure);
-    EXPECT_THROW(OpenForWriting(kWriteChannel, scratch.path("no/such/folder.ltv")), Failure);
-    EXPECT_THROW(OpenForWriting(kWriteChannel, scratch.root().string()), Failure) << "a folder";
-    EXPECT_THROW(OpenForReading(3, file), Failure) << "no such channel";
-    EXPECT_THROW(OpenForReading(0, file), Failure) << "no such channel";
+    EXPECT_THROW(files.OpenForReading(kReadChannel, scratch.path("missing.txt")), Failure);
+    EXPECT_THROW(files.OpenForReading(kReadChannel, scratch.root().string()), Failure) << "a folder";
+    EXPECT_THROW(files.OpenForReading(kReadChannel, ""), Failure);
+    EXPECT_THROW(files.OpenForReading(3, file), Failure) << "no such channel";
+    EXPECT_THROW(files.OpenForReading(0, file), Failure) << "no such channel";
 
-    OpenForReading(kReadChannel, file);
-    EXPECT_THROW(OpenForReading(kReadChannel, file), Failure) << "already open";
-    EXPECT_EQ(ReadLine(kReadChannel), "x");
+    files.OpenForReading(kReadChannel, file);
+    EXPECT_THROW(files.OpenForReading(kReadChannel, file), Failure) << "already open";
+    EXPECT_EQ(files.ReadLine(kReadChannel), "x");
+}
+
+// The channel owns a descriptor it is handed, also when it refuses it.
+TEST_F(Channels, AnAdoptedDescriptorIsClosedOnEveryOutcome)
+{
+    const auto descriptor = [&] { return ::open(scratch.path("out.ltv").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); };
+    const auto closed = [](int fd) { return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF; };
+    for (const int channel : {0, 3}) {
+        const int fd = descriptor();
+        EXPECT_THROW(files.adoptForWriting(channel, fd), Failure) << "no such channel";
+        EXPECT_TRUE(closed(fd)) << channel;
+    }
+    const int kept = descriptor();
+    files.adoptForWriting(kWriteChannel, kept);
+    const int refused = descriptor();
+    EXPECT_THROW(files.adoptForWriting(kWriteChannel, refused), Failure) << "already open";
+    EXPECT_TRUE(closed(refused));
+    files.WriteLine(kWriteChannel, "written");
+    files.CloseAllFiles();
+    EXPECT_TRUE(closed(kept));
+    EXPECT_EQ(readBytes(scratch.path("out.ltv")), "written\r\n");
 }
 
 TEST_F(Channels, ClosedOrWrongWayChannelsFailOnUse)
 {
     const std::string file = scratch.write("in.txt", "a\r\nb\r\n");
-    EXPECT_THROW(ReadLine(kReadChannel), Failure);
-    EXPECT_THROW(AtEndOfFile(kReadChannel), Failure);
-    EXPECT_THROW(WriteLine(kWriteChannel, "x"), Failure);
+    EXPECT_THROW(files.ReadLine(kReadChannel), Failure);
+    EXPECT_THROW(files.AtEndOfFile(kReadChannel), Failure);
+    EXPECT_THROW(files.WriteLine(kWriteChannel, "x"), Failure);
 
-    OpenForReading(kReadChannel, file);
-    OpenForWriting(kWriteChannel, scratch.path("out.ltv"));
-    EXPECT_THROW(WriteLine(kReadChannel, "x"), Failure);
-    EXPECT_THROW(ReadLine(kWriteChannel), Failure);
-    EXPECT_THROW(AtEndOfFile(kWriteChannel), Failure);
-    EXPECT_EQ(ReadLine(kReadChannel), "a");
+    files.OpenForReading(kReadChannel, file);
+    openForWriting(files, scratch.path("out.ltv"));
+    EXPECT_THROW(files.WriteLine(kReadChannel, "x"), Failure);
+    EXPECT_THROW(files.ReadLine(kWriteChannel), Failure);
+    EXPECT_THROW(files.AtEndOfFile(kWriteChannel), Failure);
+    EXPECT_EQ(files.ReadLine(kReadChannel), "a");
 
     // Another handler closes everything: the interrupted reader fails at its next read.
-    CloseAllFiles();
-    EXPECT_THROW(ReadLine(kReadChannel), Failure);
-    EXPECT_THROW(WriteLine(kWriteChannel, "x"), Failure);
-    EXPECT_NO_THROW(CloseAllFiles()) << "harmless when none is open";
-    EXPECT_NO_THROW(closeAllFilesQuietly());
+    files.CloseAllFiles();
+    EXPECT_THROW(files.ReadLine(kReadChannel), Failure);
+    EXPECT_THROW(files.WriteLine(kWriteChannel, "x"), Failure);
+    EXPECT_NO_THROW(files.CloseAllFiles()) << "harmless when none is open";
+    EXPECT_NO_THROW(files.closeAllFilesQuietly());
 }
 
 TEST_F(Channels, AFailedWriteFailsAndTheCloseStillClosesEverything)
 {
-    OpenForReading(kReadChannel, scratch.write("in.txt", "a\r\n"));
-    OpenForWriting(kWriteChannel, "/dev/full");
-    WriteLine(kWriteChannel, "buffered, so not yet failing");
-    EXPECT_THROW(CloseAllFiles(), Failure);
-    EXPECT_THROW(ReadLine(kReadChannel), Failure) << "closed although the flush failed";
-    EXPECT_NO_THROW(OpenForWriting(kWriteChannel, "/dev/full"));
+    files.OpenForReading(kReadChannel, scratch.write("in.txt", "a\r\n"));
+    openForWriting(files, "/dev/full");
+    files.WriteLine(kWriteChannel, "buffered, so not yet failing");
+    EXPECT_THROW(files.CloseAllFiles(), Failure);
+    EXPECT_THROW(files.ReadLine(kReadChannel), Failure) << "closed although the flush failed";
+    EXPECT_NO_THROW(openForWriting(files, "/dev/full"));
 
     const std::string chunk(1000, 'c');
     EXPECT_THROW(
         {
             for (std::size_t written = 0; written <= 2 * kChannelBufferSize; written += chunk.size())
-                WriteLine(kWriteChannel, chunk);
+                files.WriteLine(kWriteChannel, chunk);
         },
         Failure);
-    EXPECT_NO_THROW(closeAllFilesQuietly());
-    EXPECT_THROW(WriteLine(kWriteChannel, "x"), Failure);
+    EXPECT_NO_THROW(files.closeAllFilesQuietly());
+    EXPECT_THROW(files.WriteLine(kWriteChannel, "x"), Failure);
 }
 
 // Runs in a child process whose address space is capped: exits 42 when the read fails cleanly.
@@ -196,11 +199,12 @@ TEST_F(Channels, AFailedWriteFailsAndTheCloseStillClosesEverything)
 {
     const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
     ::setrlimit(RLIMIT_AS, &limit);
-    OpenForReading(kReadChannel, path);
+    OpenFiles files;
+    files.OpenForReading(kReadChannel, path);
     try {
-        ReadLine(kReadChannel);
+        files.ReadLine(kReadChannel);
     } catch (const Failure&) {
-        closeAllFilesQuietly();
+        files.closeAllFilesQuietly();
         std::_Exit(42);
     }
     std::_Exit(1);
@@ -217,17 +221,14 @@ TEST_F(Channels, ALineTooLongForMemoryFailsInsteadOfCrashing)
     EXPECT_EXIT(readUnderAMemoryCap(path), ::testing::ExitedWithCode(42), "");
 }
 
-[[noreturn]] void writeAndExit(const std::string& path)
-{
-    OpenForWriting(kWriteChannel, path);
-    WriteLine(kWriteChannel, "kept");
-    std::exit(0);
-}
-
-TEST_F(Channels, AChannelOpenAtTheProgramsEndIsFlushed)
+TEST_F(Channels, AChannelOpenWhenItsOwnerGoesIsFlushed)
 {
     const std::string path = scratch.path("out.ltv");
-    EXPECT_EXIT(writeAndExit(path), ::testing::ExitedWithCode(0), "");
+    {
+        OpenFiles owner;
+        openForWriting(owner, path);
+        owner.WriteLine(kWriteChannel, "kept");
+    }
     EXPECT_EQ(readBytes(path), "kept\r\n");
 }
 
@@ -240,10 +241,11 @@ namespace {
 [[noreturn]] void writeManyAndCheck(const std::string& path)
 {
     const std::string line(1000, 'w');
-    OpenForWriting(kWriteChannel, path);
+    OpenFiles files;
+    openForWriting(files, path);
     for (int i = 0; i < 1000; ++i)
-        WriteLine(kWriteChannel, line + std::to_string(i));
-    CloseAllFiles();
+        files.WriteLine(kWriteChannel, line + std::to_string(i));
+    files.CloseAllFiles();
     std::string expected;
     for (int i = 0; i < 1000; ++i)
         expected += line + std::to_string(i) + "\r\n";
@@ -254,10 +256,10 @@ namespace {
 TEST_F(Channels, AForkedChildWritesWithoutTheParentsThread)
 {
     const std::string path = scratch.path("out.ltv");
-    OpenForWriting(kWriteChannel, path);
+    openForWriting(files, path);
     for (int i = 0; i < 2000; ++i)
-        WriteLine(kWriteChannel, std::string(1000, 'p'));
-    CloseAllFiles();
+        files.WriteLine(kWriteChannel, std::string(1000, 'p'));
+    files.CloseAllFiles();
     EXPECT_EXIT(writeManyAndCheck(scratch.path("child.ltv")), ::testing::ExitedWithCode(0), "");
 }
 

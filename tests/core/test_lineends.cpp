@@ -2,6 +2,7 @@
 // file read and written line by line comes out byte for byte as it went in.
 #include "core/channels.h"
 #include "core/failure.h"
+#include "common/openforwriting.h"
 #include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace linotvor;
+using linotvor::testing::openForWriting;
 using linotvor::testing::readBytes;
 using linotvor::testing::ScratchFolder;
 
@@ -18,38 +20,37 @@ using Lines = std::vector<std::pair<std::string, std::string>>;   // the text an
 
 class LfLines : public ::testing::Test {
 protected:
-    void TearDown() override { closeAllFilesQuietly(); }
-
     Lines readAll(const std::string& bytes)
     {
-        OpenForReading(kReadChannel, scratch.write("in.txt", bytes));
+        files.OpenForReading(kReadChannel, scratch.write("in.txt", bytes));
         Lines lines;
-        while (!AtEndOfFile(kReadChannel)) {
+        while (!files.AtEndOfFile(kReadChannel)) {
             std::string_view end;
-            const std::string_view line = readLfLineView(kReadChannel, end);
+            const std::string_view line = files.readLfLineView(kReadChannel, end);
             lines.emplace_back(std::string(line), std::string(end));
         }
         std::string_view end;
-        EXPECT_THROW(readLfLineView(kReadChannel, end), Failure) << "reading at the end";
-        CloseAllFiles();
+        EXPECT_THROW(files.readLfLineView(kReadChannel, end), Failure) << "reading at the end";
+        files.CloseAllFiles();
         return lines;
     }
 
     // Every line read and written again with its own end.
     std::string copied(const std::string& bytes)
     {
-        OpenForReading(kReadChannel, scratch.write("in.txt", bytes));
-        OpenForWriting(kWriteChannel, scratch.path("out.txt"));
-        while (!AtEndOfFile(kReadChannel)) {
+        files.OpenForReading(kReadChannel, scratch.write("in.txt", bytes));
+        openForWriting(files, scratch.path("out.txt"));
+        while (!files.AtEndOfFile(kReadChannel)) {
             std::string_view end;
-            const std::string_view line = readLfLineView(kReadChannel, end);
-            WriteLine(kWriteChannel, line, {}, end);
+            const std::string_view line = files.readLfLineView(kReadChannel, end);
+            files.WriteLine(kWriteChannel, line, {}, end);
         }
-        CloseAllFiles();
+        files.CloseAllFiles();
         return readBytes(scratch.path("out.txt"));
     }
 
     ScratchFolder scratch;
+    OpenFiles files;
 };
 
 TEST_F(LfLines, EachLineEndsAtLfOrCrLfAndKeepsItsEnd)

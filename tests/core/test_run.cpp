@@ -57,8 +57,6 @@ protected:
         window.source = scratch.path("a.txt");
         window.result = scratch.path("a.ltv");
     }
-    void TearDown() override { closeAllFilesQuietly(); }
-
     void start(const std::string& bytes)
     {
         scratch.write("a.txt", bytes);
@@ -77,7 +75,8 @@ protected:
 
     ScratchFolder scratch;
     RecordingWindow window;
-    TransformationRun run{window, RunPacing::everyLine()};
+    OpenFiles files;
+    TransformationRun run{window, files, RunPacing::everyLine()};
 };
 
 TEST_F(Run, ANineByteSourceShowsItsPercentages)
@@ -153,7 +152,7 @@ TEST_F(Run, AMissingSourceFailsBeforeTheResultIsOpened)
 
 TEST_F(Run, ManyLinesCapTheScrollMaximum)
 {
-    TransformationRun interactive(window);
+    TransformationRun interactive(window, files);
     scratch.write("a.txt", lines(40000));
     interactive.cmdStart_Click();
     EXPECT_EQ(window.OutNumLine, 40000);
@@ -243,7 +242,7 @@ TEST_F(Run, AFailedWriteTakesTheFailurePath)
     EXPECT_EQ(window.calls.back(), kFailure);
     EXPECT_FALSE(window.called("View 2")) << "the run is not finished";
     EXPECT_EQ(window.captions[RunLabel::lblOst], " 75%") << "the last line's percentage, not a claim of success";
-    EXPECT_THROW(ReadLine(kReadChannel), Failure) << "the files are closed";
+    EXPECT_THROW(files.ReadLine(kReadChannel), Failure) << "the files are closed";
     EXPECT_EQ(result(), "the earlier result\r\n") << "the result's name holds what stood there";
     EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.ltv", "a.txt"}));
 }
@@ -257,7 +256,7 @@ TEST_F(Run, AResultPlaceThatIsNoRegularFileIsRefusedBeforeAnyLine)
         RecordingWindow other;
         other.source = scratch.write("a.txt", lines(3));
         other.result = place;
-        TransformationRun refused(other, RunPacing::everyLine());
+        TransformationRun refused(other, files, RunPacing::everyLine());
         refused.cmdStart_Click();   // a FIFO without a reader would block an open for writing
         EXPECT_EQ(other.calls.back(), kFailure) << place;
         EXPECT_EQ(other.yields, 0) << place;
@@ -322,7 +321,7 @@ TEST_F(Run, CoalescedYieldsShowWhatEveryLineYieldsShow)
         RecordingWindow w = window;
         if (stopAtYield > 0)
             w.atYield[stopAtYield] = [&w] { w.tag = "1"; };
-        TransformationRun(w, pacing).cmdStart_Click();
+        TransformationRun(w, files, pacing).cmdStart_Click();
         EXPECT_EQ(w.calls.back(), "tag 0");
         return Outcome{readBytes(w.result), w.captions[RunLabel::lblOst], w.captions[RunLabel::lblZameny], w.OutNumLine};
     };
@@ -365,7 +364,7 @@ TEST_F(Run, ALongLineYieldsInsideAndAStopThereDropsIt)
         RecordingWindow w = window;
         if (stopAtYield > 0)
             w.atYield[stopAtYield] = [&w] { w.tag = "1"; };
-        TransformationRun(w, RunPacing::everyLine()).cmdStart_Click();
+        TransformationRun(w, files, RunPacing::everyLine()).cmdStart_Click();
         return w;
     };
     // Each "/" takes two entries, "(/" and then "(" for the "/" it brought; the pieces, measured

@@ -27,10 +27,8 @@ TEST(Text, MidTakesAtMostNCharactersFromColumnP)
         {"abcdef", 2, 0, ""},      {"", 1, 5, ""},          {"abc", 1, INT64_MAX, "abc"},
         {"abc", INT64_MAX, 1, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(MidText(c.s, c.p, c.n), c.expected) << c.s << " " << c.p << " " << c.n;
-        EXPECT_EQ(midView(c.s, c.p, c.n), c.expected);
-    }
 }
 
 TEST(Text, MidFailsBeforeTheFirstColumnOrForANegativeLength)
@@ -56,8 +54,6 @@ TEST(Text, LeftAndRightTakeAllWhenNIsLarger)
     for (const Case& c : cases) {
         EXPECT_EQ(LeftText(c.s, c.n), c.left) << c.s << " " << c.n;
         EXPECT_EQ(RightText(c.s, c.n), c.right) << c.s << " " << c.n;
-        EXPECT_EQ(leftView(c.s, c.n), c.left);
-        EXPECT_EQ(rightView(c.s, c.n), c.right);
     }
     EXPECT_THROW(LeftText("abc", -1), Failure);
     EXPECT_THROW(RightText("abc", -1), Failure);

@@ -3,6 +3,7 @@
 // message; never a crash and never an unbounded appetite for memory.
 #include "bigfiles.h"
 #include "child.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
 #include "scratch.h"
@@ -96,7 +97,8 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
                 window.result = result;
                 window.type = c.operation;
                 window.settings = c.settings;
-                TransformationRun(window).cmdStart_Click();
+                OpenFiles files;
+                TransformationRun(window, files).cmdStart_Click();
                 std::ostringstream report;
                 report << (window.messages.empty() ? "" : window.messages.front()) << '|' << window.percentage()
                        << '|' << window.OutNumLine << '|' << window.captions[RunLabel::lblZameny];

@@ -34,20 +34,21 @@ TEST(LongLine, ReadingIsBoundedByTheLine)
         for (const Reader& reader : readers) {
             SCOPED_TRACE(std::string(endName) + ", " + reader.name);
             const faults::ChildEnd child = faults::runInChild([&](const auto& say) {
-                OpenForReading(kReadChannel, path);
+                OpenFiles files;
+                files.OpenForReading(kReadChannel, path);
                 std::size_t length = 0;
                 bool allX = false;
                 if (reader.view) {
-                    const std::string_view line = readLineView(kReadChannel);
+                    const std::string_view line = files.readLineView(kReadChannel);
                     length = line.size();
                     allX = line.find_first_not_of('x') == std::string_view::npos;
                 } else {
-                    const Text line = ReadLine(kReadChannel);
+                    const Text line = files.ReadLine(kReadChannel);
                     length = line.size();
                     allX = line.find_first_not_of('x') == std::string::npos;
                 }
-                say(std::to_string(length) + (allX ? " x" : " other") + (AtEndOfFile(kReadChannel) ? " end" : " more"));
-                CloseAllFiles();
+                say(std::to_string(length) + (allX ? " x" : " other") + (files.AtEndOfFile(kReadChannel) ? " end" : " more"));
+                files.CloseAllFiles();
                 return 0;
             });
             ASSERT_TRUE(child.cleanExit()) << "signal " << child.signal << ": " << child.report;

@@ -53,17 +53,18 @@ TEST_F(Over4GiB, SizeIsExact)
 
 TEST_F(Over4GiB, EveryLineIsReadWhole)
 {
-    OpenForReading(kReadChannel, path());
+    OpenFiles files;
+    files.OpenForReading(kReadChannel, path());
     std::int64_t lines = 0;
     std::int64_t chars = 0;
     bool marked = true;
-    while (!AtEndOfFile(kReadChannel)) {
-        const std::string_view line = readLineView(kReadChannel);
+    while (!files.AtEndOfFile(kReadChannel)) {
+        const std::string_view line = files.readLineView(kReadChannel);
         marked = marked && !line.empty() && line[0] == 'x';
         chars += static_cast<std::int64_t>(line.size());
         ++lines;
     }
-    CloseAllFiles();
+    files.CloseAllFiles();
     EXPECT_EQ(lines, kLines);
     EXPECT_EQ(chars, kSize - 2 * (kLines - 1));
     EXPECT_TRUE(marked);
@@ -76,7 +77,8 @@ TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
     window.result = dir_->path("huge.ltv");
     window.type = opDeleteContaining;
     window.settings.searchText.assign(1, 'x');   // GCC 12 warns wrongly on = "x" here
-    TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();   // captions shown for every line
+    OpenFiles files;
+    TransformationRun(window, files, RunPacing::everyLine()).cmdStart_Click();   // captions shown for every line
 
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.OutNumLine, static_cast<double>(kLines));

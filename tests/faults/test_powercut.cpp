@@ -3,6 +3,7 @@
 // system's shutdown ioctl without flushing its log, as a cut would leave it. After the next mount
 // the source holds the new content whole. Needs root and the right to mount: skipped elsewhere.
 #include "child.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
 #include "files/replacesource.h"
@@ -96,7 +97,8 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
             window.type = opReplace;
             window.settings.searchText = "/";
             window.settings.replacements = {"("};
-            TransformationRun run(window, RunPacing::interactive());
+            OpenFiles files;
+            TransformationRun run(window, files, RunPacing::interactive());
             run.cmdStart_Click();
             if (!window.messages.empty()) {
                 say("run failed: " + window.messages.front());

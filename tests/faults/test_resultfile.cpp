@@ -4,6 +4,7 @@
 // name holds only a finished result.
 #include "common/texts.h"
 #include "child.h"
+#include "core/channels.h"
 #include "core/failure.h"
 #include "core/resultfile.h"
 #include "core/run.h"
@@ -57,7 +58,8 @@ void prepare(FakeRunWindow& window, const std::string& source, const std::string
 
 void run(FakeRunWindow& window)
 {
-    TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();
+    OpenFiles files;
+    TransformationRun(window, files, RunPacing::everyLine()).cmdStart_Click();
 }
 
 struct stat statOf(const std::string& path, bool follow = false)
@@ -237,7 +239,8 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     // An earlier run's result, which this process could offer for Rename.
     FakeRunWindow earlier;
     prepare(earlier, source, result);
-    TransformationRun earlierRun(earlier, RunPacing::everyLine());
+    OpenFiles files;
+    TransformationRun earlierRun(earlier, files, RunPacing::everyLine());
     earlierRun.cmdStart_Click();
     ASSERT_TRUE(earlierRun.lastFinished());
     int paused[2], resume[2];

@@ -4,6 +4,7 @@
 // never touched, and nothing claims success after a failure.
 #include "bigfiles.h"
 #include "child.h"
+#include "core/channels.h"
 #include "core/resultfile.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
@@ -56,7 +57,11 @@ protected:
         faults::writeFile(window.source, original);
         faults::writeFile(dir.path("copy.txt"), original);
     }
-    void run() { TransformationRun(window, RunPacing::everyLine()).cmdStart_Click(); }
+    void run()
+    {
+        OpenFiles files;
+        TransformationRun(window, files, RunPacing::everyLine()).cmdStart_Click();
+    }
 
     void expectFailedRun()
     {

@@ -4,6 +4,7 @@
 // how many yields a whole run takes depends on the machine's speed, and a stop drawn past the
 // last of them would find the run already at the end of the file.
 #include "bigfiles.h"
+#include "core/channels.h"
 #include "core/filesystem.h"
 #include "core/numbers.h"
 #include "core/run.h"
@@ -105,7 +106,8 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         window.result = dir_->path("big.ltv");
         window.type = pass.operation;
         window.settings = pass.settings;
-        TransformationRun run(window, pass.pacing);
+        OpenFiles files;
+        TransformationRun run(window, files, pass.pacing);
         long stoppedInYield = 0;
         std::int64_t handledAtStop = 0;
         window.onYield = [&](long n) {

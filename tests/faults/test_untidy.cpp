@@ -1,5 +1,6 @@
 // Files that are not tidy text, through the whole core run: every byte value, NUL bytes, no line
 // end, CR alone, LF alone, an empty file.
+#include "core/channels.h"
 #include "core/numbers.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
@@ -68,7 +69,8 @@ protected:
         window.type = operation;
         window.settings = settings;
         faults::writeFile(window.source, bytes);
-        TransformationRun(window, RunPacing::everyLine()).cmdStart_Click();
+        OpenFiles files;
+        TransformationRun(window, files, RunPacing::everyLine()).cmdStart_Click();
         EXPECT_EQ(faults::readFile(window.source), bytes) << "the source was changed";
     }
 };

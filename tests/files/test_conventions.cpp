@@ -3,6 +3,7 @@
 // operation says, and encoded again.
 #include "../core/recordingwindow.h"
 #include "common/scratch.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "files/codepage.h"
 #include <QStringList>
@@ -166,7 +167,8 @@ Ran run(CodePage codePage, LineEnds lineEnds, const Settings& s, const std::stri
     window.settings.LenLine = static_cast<float>(s.width);
     window.settings.ignoreCase = s.ignoreCase;
     window.settings.convention = conventionOf(codePage, lineEnds);
-    TransformationRun(window).cmdStart_Click();
+    OpenFiles files;
+    TransformationRun(window, files).cmdStart_Click();
     return {readBytes(window.result), window.OutNumLine, window.captions[RunLabel::lblZameny], window.calls};
 }
 

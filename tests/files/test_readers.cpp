@@ -1,6 +1,7 @@
 // What the window reads through files/, by its own paths: the line count, the preview's page, a
 // file's size and presence. Each reader leaves every file closed, and each ends at its next read
 // once another handler has closed everything meanwhile.
+#include "common/openforwriting.h"
 #include "common/scratch.h"
 #include "core/channels.h"
 #include "core/failure.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace linotvor;
+using linotvor::testing::openForWriting;
 using linotvor::testing::ScratchFolder;
 
 // Runs a step inside the n-th yield, counting from 1.
@@ -45,23 +47,23 @@ std::string joined(const Page& page)
     return text;
 }
 
-// True when neither channel is open: both can be opened again.
-bool allFilesClosed(const ScratchFolder& scratch)
-{
-    const std::string probe = scratch.write("probe", "x");
-    bool closed = resumeStep([&] {
-        OpenForReading(kReadChannel, probe);
-        OpenForWriting(kWriteChannel, scratch.path("probe.out"));
-    });
-    closeAllFilesQuietly();
-    return closed;
-}
-
 class Readers : public ::testing::Test {
 protected:
-    void TearDown() override { closeAllFilesQuietly(); }
+    // True when neither channel is open: both can be opened again.
+    bool allFilesClosed()
+    {
+        const std::string probe = scratch.write("probe", "x");
+        bool closed = resumeStep([&] {
+            files.OpenForReading(kReadChannel, probe);
+            openForWriting(files, scratch.path("probe.out"));
+        });
+        files.closeAllFilesQuietly();
+        return closed;
+    }
+
     ScratchFolder scratch;
     ScriptedPump pump;
+    OpenFiles files;
 };
 
 TEST_F(Readers, CountsLinesAsTheRunReadsThem)
@@ -81,15 +83,15 @@ TEST_F(Readers, CountsLinesAsTheRunReadsThem)
     };
     for (const Case& c : cases) {
         const QString path = windowPath(scratch.write("отчёт.txt", c.bytes));   // a Cyrillic name
-        EXPECT_EQ(countLines(path, pump, RunPacing::everyLine()), c.lines) << c.bytes;
-        EXPECT_TRUE(allFilesClosed(scratch)) << c.bytes;
+        EXPECT_EQ(countLines(files, path, pump, RunPacing::everyLine()), c.lines) << c.bytes;
+        EXPECT_TRUE(allFilesClosed()) << c.bytes;
     }
     EXPECT_EQ(pump.yields, 1 + 1 + 2 + 2 + 2 + 1 + 1) << "one yield per line";
 
     for (const std::string& unreadable : {scratch.write("empty.txt", ""), scratch.path("missing.txt"),
                                           scratch.root().string()}) {
-        EXPECT_THROW(countLines(windowPath(unreadable), pump, RunPacing::everyLine()), Failure) << unreadable;
-        EXPECT_TRUE(allFilesClosed(scratch)) << unreadable;
+        EXPECT_THROW(countLines(files, windowPath(unreadable), pump, RunPacing::everyLine()), Failure) << unreadable;
+        EXPECT_TRUE(allFilesClosed()) << unreadable;
     }
 }
 
@@ -108,37 +110,37 @@ TEST_F(Readers, ThePageStartsAtItsLineAndHoldsFiveLines)
     };
     for (const Case& c : cases) {
         std::vector<std::string> shown;
-        readPage(path, c.firstLine, pump, RunPacing::everyLine(), [&](const Page& page) { shown.push_back(joined(page)); });
+        readPage(files, path, c.firstLine, pump, RunPacing::everyLine(), [&](const Page& page) { shown.push_back(joined(page)); });
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front(), "") << "emptied before the first read";
         EXPECT_EQ(shown.back(), c.page) << c.firstLine;
-        EXPECT_TRUE(allFilesClosed(scratch)) << c.firstLine;
+        EXPECT_TRUE(allFilesClosed()) << c.firstLine;
     }
 
     const std::string longLine(40000, 'x');
     const QString longPath = windowPath(scratch.write("long.txt", longLine + "\r\nshort\r\n"));
     std::string page;
-    readPage(longPath, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); });
+    readPage(files, longPath, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); });
     EXPECT_EQ(page, std::string(16 * 1024, 'x') + "…\r\nshort") << "a long line shows its first 16 KiB";
 }
 
 TEST_F(Readers, AReaderEndsOnceAnotherHandlerHasClosedEverything)
 {
     const QString path = windowPath(scratch.write("a.txt", "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n"));
-    pump.atYield[2] = [] { CloseAllFiles(); };
-    EXPECT_THROW(countLines(path, pump, RunPacing::everyLine()), Failure);
-    EXPECT_TRUE(allFilesClosed(scratch));
+    pump.atYield[2] = [this] { files.CloseAllFiles(); };
+    EXPECT_THROW(countLines(files, path, pump, RunPacing::everyLine()), Failure);
+    EXPECT_TRUE(allFilesClosed());
 
     pump.yields = 0;
-    pump.atYield = {{3, [] { CloseAllFiles(); }}};   // the page's first line yields once, each next line before its read
+    pump.atYield = {{3, [this] { files.CloseAllFiles(); }}};   // the page's first line yields once, each next line before its read
     std::string page;
-    EXPECT_THROW(readPage(path, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); }),
+    EXPECT_THROW(readPage(files, path, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); }),
                  Failure);
     EXPECT_EQ(page, "l1\r\nl2") << "what was read before the close stays on show";
-    EXPECT_TRUE(allFilesClosed(scratch));
+    EXPECT_TRUE(allFilesClosed());
 
     std::string missing = "not called";
-    EXPECT_THROW(readPage(windowPath(scratch.path("missing.txt")), 1, pump, RunPacing::everyLine(),
+    EXPECT_THROW(readPage(files, windowPath(scratch.path("missing.txt")), 1, pump, RunPacing::everyLine(),
                           [&](const Page& lines) { missing = joined(lines); }),
                  Failure);
     EXPECT_EQ(missing, "");
@@ -164,11 +166,11 @@ TEST_F(Readers, EndingFileWorkClosesEverythingAndPassesOverAFailedFlush)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full to fail a flush";
-    OpenForWriting(kWriteChannel, "/dev/full");
-    WriteLine(kWriteChannel, "lost");
-    OpenForReading(kReadChannel, scratch.write("a.txt", "a\r\n"));
-    EXPECT_NO_THROW(endFileWork());
-    EXPECT_TRUE(allFilesClosed(scratch));
+    openForWriting(files, "/dev/full");
+    files.WriteLine(kWriteChannel, "lost");
+    files.OpenForReading(kReadChannel, scratch.write("a.txt", "a\r\n"));
+    EXPECT_NO_THROW(endFileWork(files));
+    EXPECT_TRUE(allFilesClosed());
 }
 
 } // namespace

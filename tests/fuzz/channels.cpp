@@ -1,6 +1,7 @@
 // ReadLine, readLineView, AtEndOfFile and WriteLine on arbitrary bytes, against a plain splitter;
 // and the same where LF or CR LF ends a line and each line is written back with its own end.
 #include "common/lines.h"
+#include "common/openforwriting.h"
 #include "core/channels.h"
 #include "core/failure.h"
 #include "fuzzinput.h"
@@ -12,6 +13,10 @@
 namespace {
 
 using namespace linotvor;
+using linotvor::testing::openForWriting;
+
+// One for the whole process, as a window keeps its own: the buffers stay between inputs.
+OpenFiles files;
 
 // A line ends at LF or CR LF and keeps its end; a lone CR stays in the line; the last may have none.
 std::vector<std::pair<std::string, std::string>> splitLfLines(std::string_view s)
@@ -80,56 +85,56 @@ std::string placeAtBufferEdge(fuzz::Input& in, std::string_view bytes)
 void readAll(const std::string& path, const std::vector<std::string>& expected, bool views,
              const std::string& copyPath)
 {
-    CloseAllFiles();
-    OpenForReading(kReadChannel, path);
-    OpenForWriting(kWriteChannel, copyPath);
+    files.CloseAllFiles();
+    files.OpenForReading(kReadChannel, path);
+    openForWriting(files, copyPath);
     for (std::size_t k = 0;; ++k) {
-        const bool atEnd = AtEndOfFile(kReadChannel);
+        const bool atEnd = files.AtEndOfFile(kReadChannel);
         FUZZ_CHECK(atEnd == (k == expected.size()));
         if (atEnd)
             break;
         if (views) {
-            const std::string_view line = readLineView(kReadChannel);
+            const std::string_view line = files.readLineView(kReadChannel);
             FUZZ_CHECK(line == expected[k]);
             // Written in two pieces; an empty piece is a view without data, as the run gives it.
             const std::size_t split = k % 4 == 3 ? 0 : line.size() / (k % 4 + 1);
             const std::string_view head = split == 0 ? std::string_view() : line.substr(0, split);
             const std::string_view tail = split == line.size() ? std::string_view() : line.substr(split);
-            WriteLine(kWriteChannel, head, tail);
+            files.WriteLine(kWriteChannel, head, tail);
         } else {
-            const Text line = ReadLine(kReadChannel);
+            const Text line = files.ReadLine(kReadChannel);
             FUZZ_CHECK(line == expected[k]);
-            WriteLine(kWriteChannel, line);
+            files.WriteLine(kWriteChannel, line);
         }
     }
     bool failed = false;
     try {
-        ReadLine(kReadChannel);
+        files.ReadLine(kReadChannel);
     } catch (const Failure&) {
         failed = true;
     }
     FUZZ_CHECK(failed);   // nothing left: a read fails
-    CloseAllFiles();
+    files.CloseAllFiles();
 }
 
 // Every line with its own end, written back with it: the copy is the source.
 void readAllKeepingEnds(const std::string& path, const std::vector<std::pair<std::string, std::string>>& expected,
                         const std::string& copyPath)
 {
-    CloseAllFiles();
-    OpenForReading(kReadChannel, path);
-    OpenForWriting(kWriteChannel, copyPath);
+    files.CloseAllFiles();
+    files.OpenForReading(kReadChannel, path);
+    openForWriting(files, copyPath);
     for (std::size_t k = 0;; ++k) {
-        const bool atEnd = AtEndOfFile(kReadChannel);
+        const bool atEnd = files.AtEndOfFile(kReadChannel);
         FUZZ_CHECK(atEnd == (k == expected.size()));
         if (atEnd)
             break;
         std::string_view end;
-        const std::string_view line = readLfLineView(kReadChannel, end);
+        const std::string_view line = files.readLfLineView(kReadChannel, end);
         FUZZ_CHECK(line == expected[k].first && end == expected[k].second);
-        WriteLine(kWriteChannel, line, {}, end);
+        files.WriteLine(kWriteChannel, line, {}, end);
     }
-    CloseAllFiles();
+    files.CloseAllFiles();
 }
 
 } // namespace

@@ -280,7 +280,7 @@ void PreviewTest::failedReadKeepsWhatWasRead()
     const int before = window.platform.yields;
     window.platform.onYield = [&](int yield) {
         if (yield - before == 3)
-            CloseAllFiles();   // as a handler that runs meanwhile would
+            window->openFiles().CloseAllFiles();   // as a handler that runs meanwhile would
     };
     window.control<QScrollBar>("vsOutFileReadPos")->setValue(2);
 

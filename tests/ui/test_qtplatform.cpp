@@ -1,5 +1,6 @@
 // The program's real desktop services: Qt's file dialog, message box and input box, answered as
 // a user would answer them, and the end of the program in a child process.
+#include "common/openforwriting.h"
 #include "core/channels.h"
 #include "kit/fixture.h"
 #include "ui/qtplatform.h"
@@ -43,9 +44,10 @@ void whenModal(std::function<void(QWidget*)> answer)
 // The child: writes a line to a result it never closes, then ends the program.
 int endWithAnOpenFile(const QString& path)
 {
-    OpenForWriting(kWriteChannel, QFile::encodeName(path).toStdString());
-    WriteLine(kWriteChannel, "written before the end");
-    QtPlatform().EndProgram();
+    OpenFiles files;
+    openForWriting(files, QFile::encodeName(path).toStdString());
+    files.WriteLine(kWriteChannel, "written before the end");
+    QtPlatform().EndProgram([&] { files.closeAllFilesQuietly(); });
 }
 
 // The texts a user reads on the dialog: captions, labels, tooltips and menu entries.

@@ -25,7 +25,7 @@ void ScriptedPlatform::Beep()
     ++beeps;
 }
 
-void ScriptedPlatform::EndProgram()
+void ScriptedPlatform::EndProgram(const std::function<void()>&)
 {
     ++endProgramCalls;
 }

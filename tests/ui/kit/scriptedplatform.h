@@ -29,7 +29,7 @@ public:
     void ShowMessage(const QString& text, MessageIcon icon, const QString& title) override;
     QString AskText(const QString& prompt, const QString& title, const QString& defaultText) override;
     void Beep() override;
-    void EndProgram() override;
+    void EndProgram(const std::function<void()>& tidyUp) override;
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& title, const QString& filter) override;
 
     // Script: the answers, taken first to last; none left answers Cancel.
