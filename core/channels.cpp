@@ -458,6 +458,14 @@ void adoptForWriting(int channel, int fd)
     attach(c, fd, true);
 }
 
+std::span<char> outputRoom(int channel, std::size_t atLeast)
+{
+    Channel& c = channeldetail::checkedChannel(channel, true);
+    if (kBufferSize - c.end < atLeast)
+        handOff(c);
+    return {c.buffer.get() + c.end, kBufferSize - c.end};
+}
+
 Text ReadLine(int channel)
 {
     const std::string_view line = readLineView(channel);

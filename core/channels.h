@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,17 @@ inline std::string_view readLfLineView(int channel, std::string_view& end);
 inline std::string_view readLineViewIn(int channel, LineEnds lineEnds);
 // The two texts one after the other, then `end`: one line.
 inline void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
+// For loops that take many lines at once. The bytes read and not taken yet: a view valid until
+// the next call on any channel, which may be empty; takeInput takes the first `count` of them.
+inline std::string_view pendingInput(int channel);
+inline void takeInput(int channel, std::size_t count);
+// The free room at the end of what is to be written, after writing out what is there when less
+// than `atLeast` bytes are free; bytes put there are written once putOutput counts them.
+std::span<char> outputRoom(int channel, std::size_t atLeast);
+inline void putOutput(int channel, std::size_t count);
+// Loops that take many lines at once may read and write this many bytes past the input and the
+// room they get.
+inline constexpr std::size_t kChannelSlack = channeldetail::kScanPadding;
 // Closes every channel, flushing what was written; harmless when none is open.
 // Fails if a flush failed, after closing all of them.
 void CloseAllFiles();
@@ -64,6 +76,22 @@ inline std::string_view readLineView(int channel)
         }
     }
     return channeldetail::readLineSlowly(c);
+}
+
+inline std::string_view pendingInput(int channel)
+{
+    channeldetail::Channel& c = channeldetail::checkedChannel(channel, false);
+    return c.pos < c.end ? std::string_view(c.buffer.get() + c.pos, c.end - c.pos) : std::string_view();
+}
+
+inline void takeInput(int channel, std::size_t count)
+{
+    channeldetail::checkedChannel(channel, false).pos += count;
+}
+
+inline void putOutput(int channel, std::size_t count)
+{
+    channeldetail::checkedChannel(channel, true).end += count;
 }
 
 inline bool AtEndOfFile(int channel)

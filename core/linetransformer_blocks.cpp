@@ -1,0 +1,266 @@
+// Many short lines at once, for the operations that keep a line's bytes or drop some of them:
+// 64 bytes at a time are looked at for both the line ends and the search text's first byte, and
+// the places found are handled in order. Lines written unchanged are copied in runs, and a
+// replacement of single characters is made in the copy itself, where the line-by-line way reads
+// each line, copies it into a buffer of its own and then into the write buffer.
+#include "core/linetransformer.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace linotvor {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kPiece = 64;
+
+// Bit i set where p[i] == c, for the first `count` bytes (1 to 64); reads 64 bytes.
+std::uint64_t maskOf(const char* p, char c, std::size_t count)
+{
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    for (std::size_t i = 0; i < kPiece; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)))) << i;
+    }
+#else
+    for (std::size_t i = 0; i < kPiece; ++i)
+        mask |= static_cast<std::uint64_t>(p[i] == c) << i;
+#endif
+    return count < kPiece ? mask & ((std::uint64_t{1} << count) - 1) : mask;
+}
+
+struct Masks {
+    std::uint64_t ends = 0;    // CR
+    std::uint64_t found = 0;   // the byte looked for
+};
+
+Masks masksOf(const char* p, char c, std::size_t count)
+{
+#if defined(__SSE2__)
+    Masks m;
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i needle = _mm_set1_epi8(c);
+    for (std::size_t i = 0; i < kPiece; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        m.ends |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) << i;
+        m.found |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)))) << i;
+    }
+    if (count < kPiece) {
+        const std::uint64_t inside = (std::uint64_t{1} << count) - 1;
+        m.ends &= inside;
+        m.found &= inside;
+    }
+    return m;
+#else
+    return {maskOf(p, '\r', count), maskOf(p, c, count)};
+#endif
+}
+
+// A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
+// to 15 bytes past the ends, inside the slack. Lines of ~30 bytes make most runs that short.
+void copyRun(char* to, const char* from, std::size_t size)
+{
+    if (size > kPiece) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    for (std::size_t i = 0; i < size; i += 16)
+        std::memcpy(to + i, from + i, 16);
+}
+
+std::size_t lowestBit(std::uint64_t mask)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(mask));
+}
+
+} // namespace
+
+void LineTransformer::prepareBlocks()
+{
+    if (characterCheck_ == CharacterCheck::Window) { // lines the window holds whole take the byte ways
+        if (windowWidth_ < characterGrowth_)
+            return;
+        blockLineLimit_ = windowWidth_ - characterGrowth_;
+    } else if (characterCheck_ == CharacterCheck::None) {
+        blockLineLimit_ = std::numeric_limits<std::size_t>::max();
+    } else {
+        return;
+    }
+    const std::string_view S = settings_.searchText;
+    // A search text with a CR is never found in a line, but could be found across a line end.
+    const bool byBytes = wholeFirstSim_ && (search_ == Search::OneCharacter || search_ == Search::Exact)
+                      && S.find('\r') == npos;
+    switch (operationType_) {
+    case opReplace:
+        if (byBytes && step_ == &LineTransformer::replaceCharacters && !replacementCharacters_.empty())
+            block_ = Block::ReplaceCharacters;
+        break;
+    case opDeleteContaining:
+        if (byBytes)
+            block_ = Block::DeleteContaining;
+        break;
+    case opCutToEnd:
+        if (byBytes)
+            block_ = Block::CutToEnd;
+        break;
+    case opDeleteEmpty: block_ = Block::DeleteEmpty; break;
+    default: break;
+    }
+}
+
+BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t maxLines, char* out) const
+{
+    if (maxLines == 0 || in.empty())
+        return {};
+    switch (block_) {
+    case Block::ReplaceCharacters: return replaceCharactersInBlock(in, maxLines, out);
+    case Block::DeleteEmpty: return deleteEmptyInBlock(in, maxLines, out);
+    case Block::DeleteContaining:
+    case Block::CutToEnd:
+        return search_ == Search::OneCharacter ? keepOrCut<true>(in, maxLines, out) : keepOrCut<false>(in, maxLines, out);
+    case Block::None: break;
+    }
+    return {};
+}
+
+// The block is copied as it is looked at, and each place of S in a line's window takes the next
+// entry until the entries run out, as replaceCharacters does.
+BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const
+{
+    BlockResult r;
+    const char* const data = in.data();
+    const std::size_t n = in.size();
+    const std::string_view entries = replacementCharacters_;
+    const std::size_t windowLast = windowStart_ + windowWidth_;
+    std::size_t lineStart = 0;
+    std::size_t used = 0;   // entries taken in this line
+    for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        std::memcpy(out + piece, data + piece, kPiece);
+        const Masks m = masksOf(data + piece, settings_.searchText[0], std::min(kPiece, n - piece));
+        for (std::uint64_t events = m.ends | m.found; events != 0; events &= events - 1) {
+            const std::size_t at = piece + lowestBit(events);
+            if (m.ends >> (at - piece) & 1) {
+                if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > blockLineLimit_)
+                    return r;
+                out[at + 1] = '\n'; // in the next piece, which may not be copied yet
+                ++r.lines;
+                r.lineBytes += at - lineStart;
+                r.increment += static_cast<std::int64_t>(used);
+                r.taken = r.written = lineStart = at + 2;
+                used = 0;
+                if (r.lines == maxLines)
+                    return r;
+            } else if (at >= lineStart && used < entries.size()) { // not the LF of the last line end
+                const std::size_t column = at - lineStart;
+                if (column >= windowStart_ && column < windowLast)
+                    out[at] = entries[used++];
+            }
+        }
+    }
+    return r;
+}
+
+// Lines without S are copied in runs; a line with S is left out (deleting) or cut before it.
+template <bool oneCharacter>
+BlockResult LineTransformer::keepOrCut(std::string_view in, std::size_t maxLines, char* out) const
+{
+    BlockResult r;
+    const char* const data = in.data();
+    const std::size_t n = in.size();
+    const std::string_view S = settings_.searchText;
+    const std::size_t windowLast = windowStart_ + windowWidth_;
+    const bool cutting = block_ == Block::CutToEnd;
+    std::size_t lineStart = 0;
+    std::size_t runStart = 0;       // the first byte not yet put in out
+    std::size_t found = npos;       // where S is in this line
+    auto finish = [&] {
+        copyRun(out + r.written, data + runStart, lineStart - runStart);
+        r.written += lineStart - runStart;
+        r.taken = lineStart;
+        return r;
+    };
+    for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        const Masks m = masksOf(data + piece, S[0], std::min(kPiece, n - piece));
+        for (std::uint64_t events = m.ends | m.found; events != 0; events &= events - 1) {
+            const std::size_t at = piece + lowestBit(events);
+            if (m.ends >> (at - piece) & 1) {
+                if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > blockLineLimit_)
+                    return finish();
+                if (found != npos) {
+                    const std::size_t kept = cutting ? found : lineStart;
+                    copyRun(out + r.written, data + runStart, kept - runStart);
+                    r.written += kept - runStart;
+                    if (cutting) {
+                        out[r.written] = '\r';
+                        out[r.written + 1] = '\n';
+                        r.written += 2;
+                    }
+                    runStart = at + 2;
+                    ++r.increment;
+                    found = npos;
+                }
+                ++r.lines;
+                r.lineBytes += at - lineStart;
+                lineStart = at + 2;
+                if (r.lines == maxLines)
+                    return finish();
+            } else if (found == npos && at >= lineStart) { // not the LF of the last line end
+                const std::size_t column = at - lineStart;
+                if (column < windowStart_ || column + S.size() > windowLast)
+                    continue;
+                if constexpr (!oneCharacter) {
+                    if (at + S.size() > n) // the rest of S is not read yet: this line is left to the caller
+                        return finish();
+                    if (std::memcmp(data + at + 1, S.data() + 1, S.size() - 1) != 0)
+                        continue;
+                }
+                found = at;
+            }
+        }
+    }
+    return finish();
+}
+
+// Runs of lines that are not empty are copied as they are.
+BlockResult LineTransformer::deleteEmptyInBlock(std::string_view in, std::size_t maxLines, char* out) const
+{
+    BlockResult r;
+    const char* const data = in.data();
+    const std::size_t n = in.size();
+    std::size_t lineStart = 0;
+    std::size_t runStart = 0;
+    auto finish = [&] {
+        copyRun(out + r.written, data + runStart, lineStart - runStart);
+        r.written += lineStart - runStart;
+        r.taken = lineStart;
+        return r;
+    };
+    for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        for (std::uint64_t ends = maskOf(data + piece, '\r', std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
+            const std::size_t at = piece + lowestBit(ends);
+            if (at + 1 >= n || data[at + 1] != '\n')
+                return finish();
+            if (at == lineStart) {
+                copyRun(out + r.written, data + runStart, lineStart - runStart);
+                r.written += lineStart - runStart;
+                runStart = at + 2;
+                ++r.increment;
+            }
+            ++r.lines;
+            r.lineBytes += at - lineStart;
+            lineStart = at + 2;
+            if (r.lines == maxLines)
+                return finish();
+        }
+    }
+    return finish();
+}
+
+} // namespace linotvor
