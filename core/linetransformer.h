@@ -67,8 +67,8 @@ private:
     // The operations transformBlock serves, for a whole FirstSim and a search without CR.
     enum class Block { None, ReplaceCharacters, DeleteEmpty, DeleteContaining, CutToEnd };
     void prepareBlocks();
-    template <bool oneCharacter>
     BlockResult keepOrCut(std::string_view in, std::size_t maxLines, char* out) const;
+    BlockResult keepOrCutAtCharacter(std::string_view in, std::size_t maxLines, char* out) const;
     BlockResult replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const;
     BlockResult deleteEmptyInBlock(std::string_view in, std::size_t maxLines, char* out) const;
 

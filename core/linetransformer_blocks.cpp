@@ -20,7 +20,7 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kPiece = 64;
 
 // Bit i set where p[i] == c, for the first `count` bytes (1 to 64); reads 64 bytes.
-std::uint64_t maskOf(const char* p, char c, std::size_t count)
+[[gnu::always_inline]] inline std::uint64_t maskOf(const char* p, char c, std::size_t count)
 {
     std::uint64_t mask = 0;
 #if defined(__SSE2__)
@@ -41,7 +41,7 @@ struct Masks {
     std::uint64_t found = 0;   // the byte looked for
 };
 
-Masks masksOf(const char* p, char c, std::size_t count)
+[[gnu::always_inline]] inline Masks masksOf(const char* p, char c, std::size_t count)
 {
 #if defined(__SSE2__)
     Masks m;
@@ -65,7 +65,7 @@ Masks masksOf(const char* p, char c, std::size_t count)
 
 // A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
 // to 15 bytes past the ends, inside the slack. Lines of ~30 bytes make most runs that short.
-void copyRun(char* to, const char* from, std::size_t size)
+inline void copyRun(char* to, const char* from, std::size_t size)
 {
     if (size > kPiece) {
         std::memcpy(to, from, size);
@@ -124,51 +124,68 @@ BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t max
     case Block::DeleteEmpty: return deleteEmptyInBlock(in, maxLines, out);
     case Block::DeleteContaining:
     case Block::CutToEnd:
-        return search_ == Search::OneCharacter ? keepOrCut<true>(in, maxLines, out) : keepOrCut<false>(in, maxLines, out);
+        return search_ == Search::OneCharacter ? keepOrCutAtCharacter(in, maxLines, out) : keepOrCut(in, maxLines, out);
     case Block::None: break;
     }
     return {};
 }
 
 // The block is copied as it is looked at, and each place of S in a line's window takes the next
-// entry until the entries run out, as replaceCharacters does.
+// entry until the entries run out, as replaceCharacters does. Line by line, the places of S
+// before the line's end are taken together: taking the places one by one, line ends among them,
+// took 0.52 s for the benchmark's 500 MB where this takes ...
 BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const
 {
-    BlockResult r;
+    // Everything in locals: a store through `out` could otherwise change any of them.
     const char* const data = in.data();
     const std::size_t n = in.size();
-    const std::string_view entries = replacementCharacters_;
+    const char* const entries = replacementCharacters_.data();
+    const std::size_t entryCount = replacementCharacters_.size();
+    const std::size_t windowStart = windowStart_;
     const std::size_t windowLast = windowStart_ + windowWidth_;
+    const std::size_t lineLimit = blockLineLimit_;
+    const char S = settings_.searchText[0];
+    std::size_t lines = 0, lineBytes = 0, taken = 0, increment = 0;
     std::size_t lineStart = 0;
     std::size_t used = 0;   // entries taken in this line
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         std::memcpy(out + piece, data + piece, kPiece);
-        const Masks m = masksOf(data + piece, settings_.searchText[0], std::min(kPiece, n - piece));
-        for (std::uint64_t events = m.ends | m.found; events != 0; events &= events - 1) {
-            const std::size_t at = piece + lowestBit(events);
-            if (m.ends >> (at - piece) & 1) {
-                if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > blockLineLimit_)
-                    return r;
-                out[at + 1] = '\n'; // in the next piece, which may not be copied yet
-                ++r.lines;
-                r.lineBytes += at - lineStart;
-                r.increment += static_cast<std::int64_t>(used);
-                r.taken = r.written = lineStart = at + 2;
-                used = 0;
-                if (r.lines == maxLines)
-                    return r;
-            } else if (at >= lineStart && used < entries.size()) { // not the LF of the last line end
-                const std::size_t column = at - lineStart;
-                if (column >= windowStart_ && column < windowLast)
+        const Masks m = masksOf(data + piece, S, std::min(kPiece, n - piece));
+        std::uint64_t ends = m.ends;
+        // Not the LF of a line end that closed the last piece, when S is an LF.
+        std::uint64_t found = lineStart > piece ? m.found & ~std::uint64_t{1} : m.found;
+        for (;;) {
+            const std::uint64_t end = ends & (~ends + 1); // the lowest CR, or none
+            std::uint64_t inLine = end ? found & (end - 1) : found;
+            found ^= inLine;
+            for (; inLine != 0 && used < entryCount; inLine &= inLine - 1) {
+                const std::size_t at = piece + lowestBit(inLine);
+                if (const std::size_t column = at - lineStart; column >= windowStart && column < windowLast)
                     out[at] = entries[used++];
             }
+            if (!end)
+                break;
+            const std::size_t at = piece + lowestBit(end);
+            if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > lineLimit)
+                goto done;
+            out[at + 1] = '\n'; // in the next piece, which may not be copied yet
+            ++lines;
+            lineBytes += at - lineStart;
+            increment += used;
+            taken = lineStart = at + 2;
+            used = 0;
+            if (lines == maxLines)
+                goto done;
+            ends ^= end;
+            found &= ~(end << 1); // the LF after the CR
         }
     }
-    return r;
+done:
+    return {lines, taken, lineBytes, taken, static_cast<std::int64_t>(increment)};
 }
 
 // Lines without S are copied in runs; a line with S is left out (deleting) or cut before it.
-template <bool oneCharacter>
+// Each place of S's first byte is looked at in turn: few where S is longer than one character.
 BlockResult LineTransformer::keepOrCut(std::string_view in, std::size_t maxLines, char* out) const
 {
     BlockResult r;
@@ -215,17 +232,81 @@ BlockResult LineTransformer::keepOrCut(std::string_view in, std::size_t maxLines
                 const std::size_t column = at - lineStart;
                 if (column < windowStart_ || column + S.size() > windowLast)
                     continue;
-                if constexpr (!oneCharacter) {
-                    if (at + S.size() > n) // the rest of S is not read yet: this line is left to the caller
-                        return finish();
-                    if (std::memcmp(data + at + 1, S.data() + 1, S.size() - 1) != 0)
-                        continue;
-                }
+                // S has no CR: one running past `in` would hold the line's CR, or the line does
+                // not end inside `in`.
+                if (at + S.size() > n || std::memcmp(data + at + 1, S.data() + 1, S.size() - 1) != 0)
+                    continue;
                 found = at;
             }
         }
     }
     return finish();
+}
+
+// As keepOrCut for one character, line by line: the first place of S in a line's window is the
+// lowest bit of the places between the window's start and the line's end. Place by place, as
+// keepOrCut, took 17 ns a line of the benchmark's data; this takes ...
+BlockResult LineTransformer::keepOrCutAtCharacter(std::string_view in, std::size_t maxLines, char* out) const
+{
+    const char* const data = in.data();
+    const std::size_t n = in.size();
+    const std::size_t windowStart = windowStart_;
+    const std::size_t windowLast = windowStart_ + windowWidth_;
+    const std::size_t lineLimit = blockLineLimit_;
+    const bool cutting = block_ == Block::CutToEnd;
+    const char S = settings_.searchText[0];
+    std::size_t lines = 0, lineBytes = 0, written = 0, increment = 0;
+    std::size_t lineStart = 0;
+    std::size_t runStart = 0;       // the first byte not yet put in out
+    std::size_t found = npos;       // where S is in this line
+    for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        const Masks m = masksOf(data + piece, S, std::min(kPiece, n - piece));
+        std::uint64_t ends = m.ends;
+        std::uint64_t places = m.found;
+        for (;;) {
+            const std::uint64_t end = ends & (~ends + 1); // the lowest CR, or none
+            if (found == npos) {
+                std::uint64_t inWindow = end ? places & (end - 1) : places;
+                const std::size_t first = lineStart + windowStart; // the window's first byte
+                if (first > piece)
+                    inWindow &= first - piece >= kPiece ? 0 : ~std::uint64_t{0} << (first - piece);
+                if (inWindow != 0) {
+                    const std::size_t at = piece + lowestBit(inWindow);
+                    if (at - lineStart < windowLast)
+                        found = at;
+                }
+            }
+            if (!end)
+                break;
+            const std::size_t at = piece + lowestBit(end);
+            if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > lineLimit)
+                goto done;
+            if (found != npos) {
+                const std::size_t kept = cutting ? found : lineStart;
+                copyRun(out + written, data + runStart, kept - runStart);
+                written += kept - runStart;
+                if (cutting) {
+                    out[written] = '\r';
+                    out[written + 1] = '\n';
+                    written += 2;
+                }
+                runStart = at + 2;
+                ++increment;
+                found = npos;
+            }
+            ++lines;
+            lineBytes += at - lineStart;
+            lineStart = at + 2;
+            if (lines == maxLines)
+                goto done;
+            ends ^= end;
+            places &= ~((end << 1) - 1) << 1; // what is left after the CR and its LF
+        }
+    }
+done:
+    copyRun(out + written, data + runStart, lineStart - runStart);
+    written += lineStart - runStart;
+    return {lines, lineStart, lineBytes, written, static_cast<std::int64_t>(increment)};
 }
 
 // Runs of lines that are not empty are copied as they are.
