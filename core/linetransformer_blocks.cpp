@@ -151,6 +151,7 @@ BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::
     std::size_t lines = 0, lineBytes = 0, taken = 0, increment = 0;
     std::size_t lineStart = 0;
     std::size_t used = 0;   // entries taken in this line
+    auto result = [&] { return BlockResult{lines, taken, lineBytes, taken, static_cast<std::int64_t>(increment)}; };
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         std::memcpy(out + piece, data + piece, kPiece);
         const Masks m = masksOf(data + piece, S, std::min(kPiece, n - piece));
@@ -170,7 +171,7 @@ BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::
                 break;
             const std::size_t at = piece + lowestBit(end);
             if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > lineLimit)
-                goto done;
+                return result();
             out[at + 1] = '\n'; // in the next piece, which may not be copied yet
             ++lines;
             lineBytes += at - lineStart;
@@ -178,13 +179,12 @@ BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::
             taken = lineStart = at + 2;
             used = 0;
             if (lines == maxLines)
-                goto done;
+                return result();
             ends ^= end;
             found &= ~(end << 1); // the LF after the CR
         }
     }
-done:
-    return {lines, taken, lineBytes, taken, static_cast<std::int64_t>(increment)};
+    return result();
 }
 
 // Lines without S are copied in runs; a line with S is left out (deleting) or cut before it.
@@ -262,6 +262,11 @@ BlockResult LineTransformer::keepOrCutAtCharacter(std::string_view in, std::size
     std::size_t lineStart = 0;
     std::size_t runStart = 0;       // the first byte not yet put in out
     std::size_t found = npos;       // where S is in this line
+    auto finish = [&] {
+        copyRun(out + written, data + runStart, lineStart - runStart);
+        written += lineStart - runStart;
+        return BlockResult{lines, lineStart, lineBytes, written, static_cast<std::int64_t>(increment)};
+    };
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         const Masks m = masksOf(data + piece, S, std::min(kPiece, n - piece));
         std::uint64_t ends = m.ends;
@@ -283,7 +288,7 @@ BlockResult LineTransformer::keepOrCutAtCharacter(std::string_view in, std::size
                 break;
             const std::size_t at = piece + lowestBit(end);
             if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > lineLimit)
-                goto done;
+                return finish();
             if (found != npos) {
                 const std::size_t kept = cutting ? found : lineStart;
                 copyRun(out + written, data + runStart, kept - runStart);
@@ -301,15 +306,12 @@ BlockResult LineTransformer::keepOrCutAtCharacter(std::string_view in, std::size
             lineBytes += at - lineStart;
             lineStart = at + 2;
             if (lines == maxLines)
-                goto done;
+                return finish();
             ends ^= end;
             places &= ~((end << 1) - 1) << 1; // what is left after the CR and its LF
         }
     }
-done:
-    copyRun(out + written, data + runStart, lineStart - runStart);
-    written += lineStart - runStart;
-    return {lines, lineStart, lineBytes, written, static_cast<std::int64_t>(increment)};
+    return finish();
 }
 
 // Runs of lines that are not empty are copied as they are.
