@@ -402,6 +402,14 @@ void OpenFiles::adoptForWriting(int channel, int fd)
     attach(c, fd, true);
 }
 
+std::span<char> OpenFiles::outputRoom(int channel, std::size_t atLeast)
+{
+    Channel& c = checkedChannel(channel, true);
+    if (kBufferSize - c.end < atLeast)
+        handOff(c);
+    return {c.buffer.get() + c.end, kBufferSize - c.end};
+}
+
 Text OpenFiles::ReadLine(int channel)
 {
     const std::string_view line = readLineView(channel);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ inline constexpr int kWriteChannel = 2;
 // 256 KiB per system call: larger reads and writes gain nothing measurable, while the buffer
 // still fits the CPU's cache; one call then serves thousands of typical lines.
 inline constexpr std::size_t kChannelBufferSize = std::size_t{256} << 10;
+
+// Loops that take many lines at once may read and write this many bytes past the input and the
+// room they get.
+inline constexpr std::size_t kChannelSlack = channeldetail::kScanPadding;
 
 class OpenFiles {
 public:
@@ -57,6 +62,14 @@ public:
     std::string_view readLineViewIn(int channel, LineEnds lineEnds);
     // The two texts one after the other, then `end`: one line.
     void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
+    // For loops that take many lines at once. The bytes read and not taken yet: a view valid until
+    // the next call on any channel, which may be empty; takeInput takes the first `count` of them.
+    std::string_view pendingInput(int channel);
+    void takeInput(int channel, std::size_t count);
+    // The free room at the end of what is to be written, after writing out what is there when less
+    // than `atLeast` bytes are free; bytes put there are written once putOutput counts them.
+    std::span<char> outputRoom(int channel, std::size_t atLeast);
+    void putOutput(int channel, std::size_t count);
     // Closes every channel, flushing what was written; harmless when none is open.
     // Fails if a flush failed, after closing all of them.
     void CloseAllFiles();
@@ -98,6 +111,22 @@ inline std::string_view OpenFiles::readLineView(int channel)
         }
     }
     return channeldetail::readLineSlowly(c);
+}
+
+inline std::string_view OpenFiles::pendingInput(int channel)
+{
+    channeldetail::Channel& c = checkedChannel(channel, false);
+    return c.pos < c.end ? std::string_view(c.buffer.get() + c.pos, c.end - c.pos) : std::string_view();
+}
+
+inline void OpenFiles::takeInput(int channel, std::size_t count)
+{
+    checkedChannel(channel, false).pos += count;
+}
+
+inline void OpenFiles::putOutput(int channel, std::size_t count)
+{
+    checkedChannel(channel, true).end += count;
 }
 
 inline bool OpenFiles::AtEndOfFile(int channel)

@@ -13,8 +13,9 @@
 namespace linotvor::channeldetail {
 
 // Bytes allocated past a buffer's end, so that a line end can be looked for sixteen bytes at a
-// time without a bounds check per load (what lies beyond `end` is never taken for data).
-inline constexpr std::size_t kScanPadding = 16;
+// time, and many lines at once 64 bytes at a time, without a bounds check per load (what lies
+// beyond `end` is never taken for data).
+inline constexpr std::size_t kScanPadding = 64;
 
 struct Channel {
     Channel() = default;

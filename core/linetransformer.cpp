@@ -112,6 +112,7 @@ LineTransformer::LineTransformer(OperationType operationType, const LineSettings
     case opCutToEnd: kind_ = Kind::CutToEnd; break;
     default: step_ = &LineTransformer::nothing; break;
     }
+    prepareBlocks();
 }
 
 std::size_t LineTransformer::find(std::string_view text, std::size_t from) const

@@ -22,8 +22,20 @@ protected:
     ~LineYield() = default;
 };
 
+// What transformBlock took and made.
+struct BlockResult {
+    std::size_t lines = 0;       // whole lines taken
+    std::size_t taken = 0;       // their bytes, ends included
+    std::size_t lineBytes = 0;   // their bytes without the ends
+    std::size_t written = 0;     // bytes made, ends included
+    std::int64_t increment = 0;
+};
+
 class LineTransformer {
 public:
+    // transformBlock may read and write this many bytes past the ends of its input and output.
+    static constexpr std::size_t kBlockSlack = 64;
+
     LineTransformer(OperationType operationType, const LineSettings& settings);
 
     // Puts the whole text to write into `out` (its previous content is replaced); no tail.
@@ -33,6 +45,12 @@ public:
     LineResult transform(std::string_view line, std::string& work) const;
     // Where a long line gives way; none by default.
     void yieldInside(LineYield* yield) { yield_ = yield; }
+    // Whether transformBlock serves this operation; it serves lines that end in CR LF.
+    bool takesBlocks() const { return block_ != Block::None; }
+    // Up to maxLines whole lines from the start of `in`, each ending in CR LF inside it, put one
+    // after another into `out` as transform gives them and each with its CR LF. Ends before a line
+    // that ends otherwise or that this form does not take. `out` has room for in.size() bytes.
+    BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out) const;
 
 private:
     using Step = LineResult (LineTransformer::*)(std::string_view line, std::string& work) const;
@@ -45,6 +63,14 @@ private:
     LineResult replaceKeepingTheRest(std::string_view line, std::string& work) const;
     LineResult replaceCharacters(std::string_view line, std::string& work) const;
     LineResult nothing(std::string_view line, std::string& work) const;
+
+    // The operations transformBlock serves, for a whole FirstSim and a search without CR.
+    enum class Block { None, ReplaceCharacters, DeleteEmpty, DeleteContaining, CutToEnd };
+    void prepareBlocks();
+    BlockResult keepOrCut(std::string_view in, std::size_t maxLines, char* out) const;
+    BlockResult keepOrCutAtCharacter(std::string_view in, std::size_t maxLines, char* out) const;
+    BlockResult replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const;
+    BlockResult deleteEmptyInBlock(std::string_view in, std::size_t maxLines, char* out) const;
 
     // UTF-8 lines in which columns or the cut length do not fall on the same bytes as characters.
     enum class CharacterCheck { None, Window, Cut, Always, Plain }; // Plain: TransformLine on every line
@@ -79,6 +105,8 @@ private:
     const CaseFold* caseFold_ = nullptr;
     CharacterCheck characterCheck_ = CharacterCheck::None;
     std::size_t characterGrowth_ = 0;       // how much longer, in bytes, the replacements can make a line
+    Block block_ = Block::None;
+    std::size_t blockLineLimit_ = 0;        // the longest line transformBlock takes
 };
 
 // The operations that cost little per line are inline: a call would cost as much as they do.

@@ -36,6 +36,20 @@ public:
         return true;
     }
 
+    // Lines that can pass from here without a look at the clock, and the bytes they may hold
+    // together: a loop may take that many lines in one go and account for them with passQuietly.
+    std::size_t quietLines() const
+    {
+        return pacing_.linesPerClockCheck > linesSinceCheck_ + 1 ? pacing_.linesPerClockCheck - linesSinceCheck_ - 1 : 0;
+    }
+    std::size_t quietBytes() const { return kBytesPerClockCheck - bytesSinceCheck_ - 1; }
+    // As many calls of yield as `lines`, together `bytes`, none of which would look at the clock.
+    void passQuietly(std::size_t lines, std::size_t bytes)
+    {
+        linesSinceCheck_ += static_cast<std::uint32_t>(lines);
+        bytesSinceCheck_ += bytes;
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
     // Long lines take long to read: look at the clock at least once per this much input.

@@ -124,7 +124,38 @@ private:
             unpublished_ = true;
             if (files.AtEndOfFile(kReadChannel))
                 return true;
+            if constexpr (lineEnds == LineEnds::CrLf) {
+                if (transformer.takesBlocks() && takeBlock(transformer))
+                    return true;
+            }
         }
+    }
+
+    // After a line handled: the next lines that pass the pacer without a look at the clock, taken
+    // in one go. No real yield comes among them, so none of them can be stopped, and their
+    // captions read as if each had been handled alone. True at the end of the file.
+    bool takeBlock(const LineTransformer& transformer)
+    {
+        // Less room than this in the write buffer: it is written out first. Blocks of the
+        // pacer's 255 lines of ~30 bytes take 8 KiB.
+        constexpr std::size_t kBlockRoom = std::size_t{16} << 10;
+        static_assert(kChannelSlack >= LineTransformer::kBlockSlack);
+        const std::size_t lines = pacer_.quietLines();
+        std::string_view in = files_.pendingInput(kReadChannel);
+        in = in.substr(0, std::min(in.size(), pacer_.quietBytes()));
+        if (lines == 0 || in.empty())
+            return false;
+        const std::span<char> room = files_.outputRoom(kWriteChannel, std::min(in.size(), kBlockRoom));
+        const BlockResult block = transformer.transformBlock(in.substr(0, room.size()), lines, room.data());
+        if (block.lines == 0)
+            return false;
+        files_.takeInput(kReadChannel, block.taken);
+        files_.putOutput(kWriteChannel, block.written);
+        pacer_.passQuietly(block.lines, block.lineBytes);
+        OutNumLine_ += static_cast<std::int64_t>(block.lines);
+        Zameny_ += block.increment;
+        ostatok_ -= static_cast<std::int64_t>(block.lineBytes);
+        return files_.AtEndOfFile(kReadChannel);
     }
 
     // Inside a line that takes long to transform: a yield as the one after its read, which

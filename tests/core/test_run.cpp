@@ -343,6 +343,67 @@ TEST_F(Run, CoalescedYieldsShowWhatEveryLineYieldsShow)
     EXPECT_EQ(stoppedEveryLine.OutNumLine, 290);
 }
 
+// Between two looks at the clock the run takes lines in blocks: each operation it so takes gives
+// the result and captions of a yield per line, over lone CRs and LFs, empty lines, lines across
+// the read buffer's edge and one longer than the buffer, also when stopped.
+TEST_F(Run, LinesTakenInBlocksReadAsLinesTakenOneByOne)
+{
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) {
+        const int kind = i * 7919 % 97;
+        bytes += std::string(i % 9973 == 5 ? 300'000 : static_cast<std::size_t>(kind % 43), 'a' + i % 3);
+        bytes += i % 5 ? "/x //\ny/" : "";
+        bytes += kind == 1 ? "\r" : i % 11 == 0 ? "\r\n\r\n" : "\r\n";
+    }
+    scratch.write("a.txt", bytes);
+    struct Case {
+        const char* name;
+        OperationType type;
+        const char* search;
+        std::vector<Text> entries;
+    };
+    const Case cases[] = {
+        {"replacing single characters", opReplace, "/", {"(", ")", "[", "]"}},
+        {"deleting lines containing", opDeleteContaining, "/", {}},
+        {"deleting lines containing a longer text", opDeleteContaining, " //", {}},
+        {"deleting empty lines", opDeleteEmpty, "", {}},
+        {"cutting to the end", opCutToEnd, "/", {}},
+        {"cutting at a longer text", opCutToEnd, " //", {}},
+    };
+    struct Outcome {
+        std::string result, percent, count;
+        double OutNumLine;
+    };
+    for (const Case& c : cases) {
+        RecordingWindow base = window;
+        base.type = c.type;
+        base.settings.searchText = c.search;
+        base.settings.replacements = c.entries;
+        auto runWith = [&](RunPacing pacing, int stopAtYield) {
+            RecordingWindow w = base;
+            if (stopAtYield > 0)
+                w.atYield[stopAtYield] = [&w] { w.tag = "1"; };
+            TransformationRun(w, files, pacing).cmdStart_Click();
+            EXPECT_EQ(w.calls.back(), "tag 0") << c.name;
+            return Outcome{readBytes(w.result), w.captions[RunLabel::lblOst], w.captions[RunLabel::lblZameny], w.OutNumLine};
+        };
+        const Outcome everyLine = runWith(RunPacing::everyLine(), 0);
+        const Outcome coalesced = runWith(RunPacing::interactive(), 0);
+        EXPECT_EQ(coalesced.result, everyLine.result) << c.name;
+        EXPECT_EQ(coalesced.percent, "100%") << c.name;
+        EXPECT_EQ(coalesced.count, everyLine.count) << c.name;
+        EXPECT_EQ(coalesced.OutNumLine, everyLine.OutNumLine) << c.name;
+        // A real yield every 97 lines, and a stop at the 150th: line 97 * 150 is dropped.
+        const Outcome stopped = runWith(RunPacing{std::chrono::nanoseconds{0}, 97}, 150);
+        const Outcome stoppedEveryLine = runWith(RunPacing::everyLine(), 97 * 150);
+        EXPECT_EQ(stopped.OutNumLine, 97 * 150 - 1) << c.name;
+        EXPECT_EQ(stopped.result, stoppedEveryLine.result) << c.name;
+        EXPECT_EQ(stopped.percent, stoppedEveryLine.percent) << c.name;
+        EXPECT_EQ(stopped.count, stoppedEveryLine.count) << c.name;
+        EXPECT_EQ(stoppedEveryLine.OutNumLine, 97 * 150 - 1) << c.name;
+    }
+}
+
 } // namespace
 
 // A line that takes long to transform (thousands of entries, each moving the rest of the line)

@@ -60,8 +60,13 @@ protected:
     void run()
     {
         OpenFiles files;
-        TransformationRun(window, files, RunPacing::everyLine()).cmdStart_Click();
+        TransformationRun(window, files, pacing).cmdStart_Click();
     }
+
+    RunPacing pacing = RunPacing::everyLine();
+    // A real yield every 97 lines: the lines between are taken in blocks.
+    static constexpr RunPacing kInBlocks{std::chrono::nanoseconds{0}, 97};
+    void fillUpTheSmallFileSystem();
 
     void expectFailedRun()
     {
@@ -127,8 +132,18 @@ TEST_F(RunFaults, DiskFullWhileWriting)
 
 TEST_F(RunFaults, SmallFileSystemFillsUp)
 {
+    for (const RunPacing each : {RunPacing::everyLine(), kInBlocks}) {
+        SCOPED_TRACE(each.linesPerClockCheck);
+        window = FakeRunWindow();
+        pacing = each;
+        fillUpTheSmallFileSystem();
+    }
+}
+
+void RunFaults::fillUpTheSmallFileSystem()
+{
     prepare(4 << 20, dir.path("small/source.ltv"));
-    std::filesystem::create_directory(dir.path("small"));
+    std::filesystem::create_directories(dir.path("small"));
     const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
         // A private mount namespace: the small file system goes away with the child.
         if (!faults::privateMounts() || !faults::mountSmallFileSystem(dir.path("small"), "size=256k"))
@@ -201,8 +216,10 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
     const std::size_t lineEnd = original.find("\r\n", 12 << 20) + 2;
     // Far ahead of what was read so far: at a line end, and inside a line; then to nothing.
     const Cut cuts[] = {{"at a line end", lineEnd}, {"inside a line", lineEnd + 5}, {"to nothing", 0}};
-    for (const Cut& cut : cuts) {
-        SCOPED_TRACE(cut.name);
+    for (std::size_t i = 0; i < 2 * std::size(cuts); ++i) { // each cut line by line, then in blocks
+        const Cut& cut = cuts[i % std::size(cuts)];
+        pacing = i < std::size(cuts) ? RunPacing::everyLine() : kInBlocks;
+        SCOPED_TRACE(std::string(cut.name) + ", a clock check every " + std::to_string(pacing.linesPerClockCheck) + " lines");
         window = FakeRunWindow();
         prepare(16 << 20, dir.path("source.ltv"));
         std::filesystem::remove(window.result);   // the last cut's result

@@ -1,6 +1,7 @@
 // The five line operations with arbitrary lines and any settings the editors allow: the prepared
 // LineTransformer, both ways it gives its text, must give exactly what TransformLine gives, and
-// all must keep the operations' plain properties.
+// all must keep the operations' plain properties. The same bytes taken as a block of lines must
+// give what TransformLine gives line by line.
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
@@ -180,6 +181,50 @@ void checkProperties(int op, std::string_view line, const LineSettings& s, const
     }
 }
 
+// The same bytes as a block of lines, when the operation takes blocks: the leading lines that end
+// in CR LF, each as TransformLine makes it. UTF-8 blocks may end before a line the window does
+// not hold whole.
+void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s, std::size_t maxLines)
+{
+    std::optional<LineTransformer> transformer;
+    try {
+        transformer.emplace(op, s);
+    } catch (const Failure&) {
+        return;
+    }
+    if (!transformer->takesBlocks())
+        return;
+    // Past the ends, bytes the block must not take for data.
+    std::string in(bytes);
+    in.append(LineTransformer::kBlockSlack, bytes.empty() ? '\r' : bytes.back());
+    std::string out(bytes.size() + LineTransformer::kBlockSlack, '\r');
+    const BlockResult block = transformer->transformBlock(std::string_view(in).substr(0, bytes.size()), maxLines, out.data());
+    std::string expected;
+    std::string work;
+    std::size_t at = 0, lines = 0, lineBytes = 0;
+    std::int64_t increment = 0;
+    while (lines < maxLines) {
+        const std::size_t cr = bytes.find('\r', at);
+        if (cr == std::string_view::npos || cr + 1 >= bytes.size() || bytes[cr + 1] != '\n')
+            break;
+        if (lines == block.lines) {
+            FUZZ_CHECK(s.convention.characters == Characters::Utf8);
+            break;
+        }
+        const std::string_view line = bytes.substr(at, cr - at);
+        const LineResult r = TransformLine(op, line, s, work);
+        if (r.write)
+            expected += std::string(r.text) + std::string(r.tail) + "\r\n";
+        increment += r.increment;
+        lineBytes += line.size();
+        at = cr + 2;
+        ++lines;
+    }
+    FUZZ_CHECK(block.lines == lines && block.taken == at && block.lineBytes == lineBytes);
+    FUZZ_CHECK(block.increment == increment);
+    FUZZ_CHECK(std::string_view(out).substr(0, block.written) == expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -188,11 +233,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto op = static_cast<OperationType>(in.byte() % 5);
     const LineSettings settings = settingsFrom(in);
     const std::string_view line = in.rest();
+    const std::size_t maxLines = 1 + line.size() % 16;
 
     const std::optional<Written> expected = plain(op, line, settings);
     checkSame(expected, prepared(op, line, settings));
     checkSame(expected, pieces(op, line, settings));
     if (expected)
         checkProperties(op, line, settings, *expected);
+    checkBlock(op, line, settings, maxLines);
     return 0;
 }

@@ -1,0 +1,215 @@
+// Lines taken in blocks against the plain operation taken line by line: the same bytes, counts
+// and increments, and the block ends where a line does not end in CR LF inside it.
+#include "core/linetransformer.h"
+#include "core/transform.h"
+#include <gtest/gtest.h>
+#include <array>
+#include <cstring>
+#include <random>
+#include <string>
+
+using namespace linotvor;
+
+namespace {
+
+struct Taken {
+    std::size_t lines = 0;
+    std::size_t taken = 0;
+    std::size_t lineBytes = 0;
+    std::int64_t increment = 0;
+    std::string written;
+};
+
+// The leading lines of `in` that end in CR LF inside it, at most maxLines, by TransformLine.
+Taken lineByLine(OperationType type, const LineSettings& settings, std::string_view in, std::size_t maxLines)
+{
+    Taken t;
+    std::string work;
+    while (t.lines < maxLines) {
+        const std::size_t cr = in.find('\r', t.taken);
+        if (cr == std::string_view::npos || cr + 1 >= in.size() || in[cr + 1] != '\n')
+            break;
+        const std::string_view line = in.substr(t.taken, cr - t.taken);
+        const LineResult r = TransformLine(type, line, settings, work);
+        if (r.write)
+            t.written += std::string(r.text) + std::string(r.tail) + "\r\n";
+        t.increment += r.increment;
+        t.lineBytes += line.size();
+        t.taken = cr + 2;
+        ++t.lines;
+    }
+    return t;
+}
+
+// The block form on `in`, its input and output followed by bytes it must not take for data.
+Taken inBlock(const LineTransformer& transformer, std::string_view in, std::size_t maxLines)
+{
+    std::string input(in);
+    for (std::size_t i = 0; i < LineTransformer::kBlockSlack; ++i)
+        input += "\r\n/ a"[i % 5];
+    std::string out(in.size() + LineTransformer::kBlockSlack, '#');
+    const BlockResult b = transformer.transformBlock(std::string_view(input).substr(0, in.size()), maxLines, out.data());
+    return {b.lines, b.taken, b.lineBytes, b.increment, out.substr(0, b.written)};
+}
+
+void expectSame(const Taken& expected, const Taken& actual, const std::string& where)
+{
+    EXPECT_EQ(actual.lines, expected.lines) << where;
+    EXPECT_EQ(actual.taken, expected.taken) << where;
+    EXPECT_EQ(actual.lineBytes, expected.lineBytes) << where;
+    EXPECT_EQ(actual.increment, expected.increment) << where;
+    EXPECT_EQ(actual.written, expected.written) << where;
+}
+
+LineSettings search(const char* S, std::vector<Text> entries = {}, float FirstSim = 1, float LenLine = 65535)
+{
+    LineSettings settings;
+    settings.searchText.assign(S, std::strlen(S));
+    settings.replacements = std::move(entries);
+    settings.FirstSim = FirstSim;
+    settings.LenLine = LenLine;
+    return settings;
+}
+
+std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string s;
+    while (times-- > 0)
+        s += piece;
+    return s;
+}
+
+TEST(Blocks, TheOperationsTheRunTakesInBlocks)
+{
+    struct Row {
+        const char* name;
+        OperationType type;
+        LineSettings settings;
+        bool inBlocks;
+    };
+    LineSettings utf8 = search("/", {"(", ")"});
+    utf8.convention.characters = Characters::Utf8;
+    LineSettings ignoringCase = search("a");
+    ignoringCase.ignoreCase = true;
+    const Row rows[] = {
+        {"single characters for one", opReplace, search("/", {"(", ")", "(", ")"}), true},
+        {"UTF-8, the window from the first column", opReplace, utf8, true},
+        {"deleting lines containing", opDeleteContaining, search("/"), true},
+        {"deleting lines containing a longer text", opDeleteContaining, search(" //"), true},
+        {"deleting empty lines", opDeleteEmpty, {}, true},
+        {"cutting to the end", opCutToEnd, search("/"), true},
+        {"cutting at a longer text", opCutToEnd, search(" //"), true},
+        {"a window from a later column", opCutToEnd, search("/", {}, 3, 4), true},
+        {"an entry longer than one character", opReplace, search("/", {"(", "[]"}), false},
+        {"no entries", opReplace, search("/"), false},
+        {"an unrounded first column", opDeleteContaining, search("/", {}, 1.5f), false},
+        {"a search text with a CR", opCutToEnd, search("a\rb"), false},
+        {"an empty search text", opCutToEnd, search(""), false},
+        {"ignoring case", opDeleteContaining, ignoringCase, false},
+        {"appending", opAppend, {}, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LineTransformer(row.type, row.settings).takesBlocks(), row.inBlocks) << row.name;
+}
+
+// Each row one block; a block that takes nothing leaves its first line to the line-by-line way.
+TEST(Blocks, EdgesOfLinesAndPieces)
+{
+    struct Row {
+        const char* name;
+        OperationType type;
+        LineSettings settings;
+        std::string in;
+        std::size_t maxLines;
+        std::size_t lines; // taken by the block
+    };
+    const std::string line63 = repeated("a/", 31) + "a"; // its CR the last of 64 bytes
+    const Row rows[] = {
+        {"the last line's LF begins the next 64 bytes", opReplace, search("/", {"(", ")"}), line63 + "\r\n/b/\r\n", 1, 1},
+        {"the same, all taken", opReplace, search("/", {"(", ")"}), line63 + "\r\n/b/\r\n", 9, 2},
+        {"a lone CR ends the block", opReplace, search("/", {"("}), "a/\r\nb/\rc\r\nd\r\n", 9, 1},
+        {"a CR as the last byte", opDeleteContaining, search("/"), "a\r\nb/\r", 9, 1},
+        {"a lone LF stays in its line", opCutToEnd, search("/"), "a\nb/c\r\n\n/\r\n", 9, 2},
+        {"LF searched: not the line end's", opCutToEnd, search("\n"), "x\r\n\ny\r\na\nb\r\n", 9, 3},
+        {"LF searched, deleting", opDeleteContaining, search("\n"), "x\r\n\ny\r\nab\r\n", 9, 3},
+        {"a longer text across 64 bytes", opCutToEnd, search(" //"), repeated("x", 62) + " //y\r\n //\r\n", 9, 2},
+        {"a longer text past the block's end", opDeleteContaining, search("ab"), "xa\r\nya", 9, 1},
+        {"a longer text only by its first byte", opDeleteContaining, search("ab"), "xa\r\nbb\r\n", 9, 2},
+        {"the window from column 3, 2 wide", opReplace, search("/", {"1", "2", "3"}, 3, 2), "////\r\n/\r\n", 9, 2},
+        {"a text longer than the window", opCutToEnd, search("ab", {}, 2, 2), "xab\r\nxxab\r\nab\r\n", 9, 3},
+        {"no window at all", opDeleteContaining, search("/", {}, 1, 0), "/\r\n//\r\n", 9, 2},
+        {"empty lines together and first", opDeleteEmpty, {}, "\r\n\r\na\r\n\r\nb\r\n\r\n", 9, 6},
+        {"only so many lines", opDeleteEmpty, {}, "\r\na\r\n\r\nb\r\n", 3, 3},
+        {"a long run of kept lines", opDeleteEmpty, {}, repeated("abc\r\n", 40) + "\r\n" + repeated("abc\r\n", 40), 200, 81},
+        {"every line cut", opCutToEnd, search("/"), repeated("ab/cd\r\n", 30), 25, 25},
+        {"entries run out in a line", opReplace, search("/", {"(", ")"}), repeated("/", 100) + "\r\n//\r\n", 9, 2},
+    };
+    for (const Row& row : rows) {
+        const LineTransformer transformer(row.type, row.settings);
+        ASSERT_TRUE(transformer.takesBlocks()) << row.name;
+        const Taken expected = lineByLine(row.type, row.settings, row.in, row.maxLines);
+        ASSERT_EQ(expected.lines, row.lines) << row.name << " (the row itself)";
+        expectSame(expected, inBlock(transformer, row.in, row.maxLines), row.name);
+    }
+}
+
+// UTF-8 lines that the window does not hold whole count their characters: the block ends before
+// such a line, and takes those before it as the plain operation does.
+TEST(Blocks, UTF8LinesLongerThanTheWindowAreLeftToTheLineByLineWay)
+{
+    LineSettings settings = search("/", {"(", ")"}, 1, 6);
+    settings.convention.characters = Characters::Utf8;
+    const LineTransformer transformer(opReplace, settings);
+    const std::string in = "a/\xD0\x96/\r\n\xD0\x96\xD0\x96/\xD0\x96\xD0\x96/\r\nb/\r\n";
+    const Taken expected = lineByLine(opReplace, settings, in, 1);
+    expectSame(expected, inBlock(transformer, in, 9), "the first line only");
+}
+
+// Random blocks of short and long lines with the bytes that matter, against the plain operation.
+TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
+{
+    std::mt19937 random(7);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::string alphabet = "ab/ \n\xD0\x96";
+    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96"};
+    const float firstSims[] = {1, 1, 1, 2, 5};
+    const float lenLines[] = {65535, 65535, 3, 10, 0};
+    int blocks = 0;
+    for (int setting = 0; setting < 3000; ++setting) {
+        const auto type = std::array{opReplace, opDeleteContaining, opDeleteEmpty, opCutToEnd}[pick(4)];
+        LineSettings settings = search(searches[pick(std::size(searches))]);
+        for (std::size_t i = pick(6); i > 0; --i)
+            settings.replacements.push_back(std::string(1, "()[]"[pick(4)]));
+        settings.FirstSim = firstSims[pick(std::size(firstSims))];
+        settings.LenLine = lenLines[pick(std::size(lenLines))];
+        if (pick(4) == 0)
+            settings.convention.characters = Characters::Utf8;
+        const LineTransformer transformer(type, settings);
+        if (!transformer.takesBlocks())
+            continue;
+        std::string in;
+        for (std::size_t line = pick(40); line > 0; --line) {
+            for (std::size_t n = pick(8) == 0 ? pick(300) : pick(40); n > 0; --n)
+                in += alphabet[pick(alphabet.size())];
+            in += pick(30) == 0 ? "\r" : "\r\n";
+        }
+        in.resize(in.size() - std::min(in.size(), pick(3))); // now and then a block that ends inside a line end
+        const std::size_t maxLines = 1 + pick(50);
+        const std::string where = "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
+            + std::to_string(settings.replacements.size()) + " entries, FirstSim "
+            + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
+            + ", block [" + in + "], at most " + std::to_string(maxLines) + " lines";
+        const Taken expected = lineByLine(type, settings, in, maxLines);
+        const Taken actual = inBlock(transformer, in, maxLines);
+        if (settings.convention.characters == Characters::Utf8) { // may end before a long line
+            ASSERT_LE(actual.lines, expected.lines) << where;
+            expectSame(lineByLine(type, settings, in, actual.lines), actual, where);
+        } else {
+            expectSame(expected, actual, where);
+        }
+        ++blocks;
+    }
+    EXPECT_GT(blocks, 1500);
+}
+
+} // namespace
