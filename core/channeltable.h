@@ -1,14 +1,12 @@
 #pragma once
 // The state of one channel, here only so that the per-line paths of channels.h can be inlined
 // into the loops that call them; nothing but channels.h and channels.cpp touches it.
+#include "core/bytescan.h"
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace linotvor::channeldetail {
 
@@ -59,19 +57,17 @@ inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
     return line;
 }
 
-// The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside the padding.
-// Kept beside forEachByte (core/bytescan.h), which must read only inside its range and reports
-// every place: the padding spares this one its tail, and the first place ends it. Reading every
-// line of 100 MB of ~30-byte lines, best of 7, five pairs: 2100 MB/s with this, 2020 MB/s with
-// forEachByte in its place.
+// The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside
+// the padding. A loop of its own beside forEachByte (core/bytescan.h), which must read only inside
+// its range and reports every place: the padding spares this one its tail, and the first place
+// ends it. Reading every line of 100 MB of ~30-byte lines, best of 7, five pairs: 2100 MB/s with
+// this, 2020 MB/s with forEachByte in its place.
 inline const char* findLineEnd(const char* p, const char* limit, char end = '\r')
 {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(end);
     for (; p < limit; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))) {
-            const char* found = p + __builtin_ctz(static_cast<unsigned>(mask));
+        if (const unsigned mask = matchMask16(p, end)) {
+            const char* found = p + __builtin_ctz(mask);
             return found < limit ? found : nullptr;
         }
     }

@@ -6,14 +6,12 @@
 // The benchmark's 500 MB run, line by line and in blocks (best of three, same load): replacing
 // 0.71 s and 0.40 s, deleting lines containing 0.36 and 0.26, deleting empty lines 0.34 and 0.27,
 // cutting to the end 0.49 and 0.27, cutting at a text of three characters 0.50 and 0.25.
+#include "core/bytescan.h"
 #include "core/linetransformer.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace linotvor {
 
@@ -25,17 +23,7 @@ constexpr std::size_t kPiece = 64;
 // Bit i set where p[i] == c, for the first `count` bytes (1 to 64); reads 64 bytes.
 [[gnu::always_inline]] inline std::uint64_t maskOf(const char* p, char c, std::size_t count)
 {
-    std::uint64_t mask = 0;
-#if defined(__SSE2__)
-    const __m128i needle = _mm_set1_epi8(c);
-    for (std::size_t i = 0; i < kPiece; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)))) << i;
-    }
-#else
-    for (std::size_t i = 0; i < kPiece; ++i)
-        mask |= static_cast<std::uint64_t>(p[i] == c) << i;
-#endif
+    const std::uint64_t mask = matchMask64(p, c);
     return count < kPiece ? mask & ((std::uint64_t{1} << count) - 1) : mask;
 }
 
@@ -46,24 +34,7 @@ struct Masks {
 
 [[gnu::always_inline]] inline Masks masksOf(const char* p, char c, std::size_t count)
 {
-#if defined(__SSE2__)
-    Masks m;
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i needle = _mm_set1_epi8(c);
-    for (std::size_t i = 0; i < kPiece; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        m.ends |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) << i;
-        m.found |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)))) << i;
-    }
-    if (count < kPiece) {
-        const std::uint64_t inside = (std::uint64_t{1} << count) - 1;
-        m.ends &= inside;
-        m.found &= inside;
-    }
-    return m;
-#else
     return {maskOf(p, '\r', count), maskOf(p, c, count)};
-#endif
 }
 
 // A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
