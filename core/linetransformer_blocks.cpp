@@ -39,14 +39,16 @@ struct Masks {
 
 // A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
 // to 15 bytes past the ends, inside the slack. Lines of ~30 bytes make most runs that short.
-inline void copyRun(char* to, const char* from, std::size_t size)
+// Returns the bytes copied.
+inline std::size_t copyRun(char* to, const char* from, std::size_t size)
 {
     if (size > kPiece) {
         std::memcpy(to, from, size);
-        return;
+        return size;
     }
     for (std::size_t i = 0; i < size; i += 16)
         std::memcpy(to + i, from + i, 16);
+    return size;
 }
 
 std::size_t lowestBit(std::uint64_t mask)
@@ -172,8 +174,7 @@ BlockResult LineTransformer::keepOrCut(std::string_view in, std::size_t maxLines
     std::size_t runStart = 0;       // the first byte not yet put in out
     std::size_t found = npos;       // where S is in this line
     auto finish = [&] {
-        copyRun(out + r.written, data + runStart, lineStart - runStart);
-        r.written += lineStart - runStart;
+        r.written += copyRun(out + r.written, data + runStart, lineStart - runStart);
         r.taken = lineStart;
         return r;
     };
@@ -186,8 +187,7 @@ BlockResult LineTransformer::keepOrCut(std::string_view in, std::size_t maxLines
                     return finish();
                 if (found != npos) {
                     const std::size_t kept = cutting ? found : lineStart;
-                    copyRun(out + r.written, data + runStart, kept - runStart);
-                    r.written += kept - runStart;
+                    r.written += copyRun(out + r.written, data + runStart, kept - runStart);
                     if (cutting) {
                         out[r.written] = '\r';
                         out[r.written + 1] = '\n';
@@ -234,8 +234,7 @@ BlockResult LineTransformer::keepOrCutAtCharacter(std::string_view in, std::size
     std::size_t runStart = 0;       // the first byte not yet put in out
     std::size_t found = npos;       // where S is in this line
     auto finish = [&] {
-        copyRun(out + written, data + runStart, lineStart - runStart);
-        written += lineStart - runStart;
+        written += copyRun(out + written, data + runStart, lineStart - runStart);
         return BlockResult{lines, lineStart, lineBytes, written, static_cast<std::int64_t>(increment)};
     };
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
@@ -262,8 +261,7 @@ BlockResult LineTransformer::keepOrCutAtCharacter(std::string_view in, std::size
                 return finish();
             if (found != npos) {
                 const std::size_t kept = cutting ? found : lineStart;
-                copyRun(out + written, data + runStart, kept - runStart);
-                written += kept - runStart;
+                written += copyRun(out + written, data + runStart, kept - runStart);
                 if (cutting) {
                     out[written] = '\r';
                     out[written + 1] = '\n';
@@ -294,8 +292,7 @@ BlockResult LineTransformer::deleteEmptyInBlock(std::string_view in, std::size_t
     std::size_t lineStart = 0;
     std::size_t runStart = 0;
     auto finish = [&] {
-        copyRun(out + r.written, data + runStart, lineStart - runStart);
-        r.written += lineStart - runStart;
+        r.written += copyRun(out + r.written, data + runStart, lineStart - runStart);
         r.taken = lineStart;
         return r;
     };
@@ -305,8 +302,7 @@ BlockResult LineTransformer::deleteEmptyInBlock(std::string_view in, std::size_t
             if (at + 1 >= n || data[at + 1] != '\n')
                 return finish();
             if (at == lineStart) {
-                copyRun(out + r.written, data + runStart, lineStart - runStart);
-                r.written += lineStart - runStart;
+                r.written += copyRun(out + r.written, data + runStart, lineStart - runStart);
                 runStart = at + 2;
                 ++r.increment;
             }
