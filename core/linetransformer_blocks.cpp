@@ -195,7 +195,7 @@ BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::
                     const std::uint64_t place = places & (~places + 1);
                     const std::uint64_t passed = endsAhead & (place - 1);
                     endsAhead ^= passed;
-                    rank = passed ? 0 : rank;
+                    rank &= static_cast<std::size_t>(passed != 0) - 1; // not a branch: a CR comes unforeseen
                     out[piece + lowestBit(place)] = next[rank];
                     replaced += rank < entryCount;
                     rank += rank < entryCount;
