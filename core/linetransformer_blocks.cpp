@@ -149,8 +149,11 @@ BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t max
 // same, and forms without a branch per place (a rank counted per place, the first four
 // unrolled) 21 to 27 ns. 64 bytes whose lines all end inside the window in CR LF are made with
 // one walk over their places, each place's rank in its line carried from the last and reset
-// past a CR: 8.2 ns. Ranks counted for all 16 bytes at once (running sums, a blend per run of
-// equal entries) took 18 to 20, also with AVX2.
+// past a CR without a branch: the benchmark's run of four entries 1254 and 1296 MB/s before,
+// 1499 and 1304 with it (two runs of best of five), all entries alike 1284 and 1159 before, 1468
+// and 1292 with it; the run's own thread 0.41 s before, 0.34 to 0.37 with it. Ranks counted for
+// all 16 bytes at once (running sums, a blend per run of equal entries) took 18 to 20 ns, also
+// with AVX2, and eight places a round without a branch made the run a quarter slower.
 BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const
 {
     // Everything in locals: a store through `out` could otherwise change any of them.
