@@ -56,6 +56,16 @@ std::size_t lowestBit(std::uint64_t mask)
     return static_cast<std::size_t>(__builtin_ctzll(mask));
 }
 
+// The bits set, counted in the register: without POPCNT in the target, __builtin_popcountll is
+// a call.
+std::size_t bitCount(std::uint64_t x)
+{
+    x -= x >> 1 & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<std::size_t>(x * 0x0101010101010101 >> 56);
+}
+
 } // namespace
 
 void LineTransformer::prepareBlocks()
@@ -107,9 +117,16 @@ BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t max
 }
 
 // The block is copied as it is looked at, and each place of S in a line's window takes the next
-// entry until the entries run out, as replaceCharacters does. 17 ns a line of the benchmark's
-// data in memory; taking every place and line end in turn costs the same, and forms without a
-// branch per place (a rank counted per place, the first four unrolled) 21 to 27 ns.
+// entry until the entries run out, as replaceCharacters does. Line by line in each 64 bytes, 14
+// ns a line of the benchmark's data in memory; taking every place and line end in turn costs the
+// same, and forms without a branch per place (a rank counted per place, the first four
+// unrolled) 21 to 27 ns. 64 bytes whose lines all end inside the window in CR LF are made with
+// one walk over their places, each place's rank in its line carried from the last and reset
+// past a CR without a branch: the benchmark's run of four entries 1254 and 1296 MB/s before,
+// 1499 and 1304 with it (two runs of best of five), all entries alike 1284 and 1159 before, 1468
+// and 1292 with it; the run's own thread 0.41 s before, 0.34 to 0.37 with it. Ranks counted for
+// all 16 bytes at once (running sums, a blend per run of equal entries) took 18 to 20 ns, also
+// with AVX2, and eight places a round without a branch made the run a quarter slower.
 BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const
 {
     // Everything in locals: a store through `out` could otherwise change any of them.
@@ -125,7 +142,51 @@ BlockResult LineTransformer::replaceCharactersInBlock(std::string_view in, std::
     std::size_t lineStart = 0;
     std::size_t used = 0;   // entries taken in this line
     auto result = [&] { return BlockResult{lines, taken, lineBytes, taken, static_cast<std::int64_t>(increment)}; };
+    // Every column of those 64 bytes inside the window: of their first line, at most
+    // columnLimit; of the others, fewer than 64. An LF searched is left to the line by line loop,
+    // which tells the line end's LF apart.
+    const std::size_t columnLimit = std::min(lineLimit, windowLast);
+    const bool inOneGo = windowStart == 0 && columnLimit >= kPiece && S != '\n' && entryCount < kPiece;
+    // The character the next place takes after so many entries of its line: S itself when all
+    // are taken.
+    char next[kPiece + 1];
+    if (inOneGo) {
+        std::memcpy(next, entries, entryCount);
+        next[entryCount] = S;
+    }
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        if (inOneGo && piece + kPiece < n) {
+            const Masks m = masksOf(data + piece, S, kPiece);
+            const std::uint64_t lfs = maskOf(data + piece, '\n', kPiece);
+            const std::size_t endCount = bitCount(m.ends);
+            // Each CR followed by its LF, the block not full among them, the first line's columns
+            // within both limits.
+            if ((m.ends << 1 & ~lfs) == 0 && (m.ends >> 63 == 0 || data[piece + kPiece] == '\n')
+                && lines + endCount < maxLines && piece + kPiece - lineStart <= columnLimit) {
+                std::memcpy(out + piece, data + piece, kPiece);
+                std::uint64_t endsAhead = m.ends;
+                std::size_t rank = used;   // entries the place's line took before it
+                std::size_t replaced = 0;
+                for (std::uint64_t places = m.found; places != 0; places &= places - 1) {
+                    const std::uint64_t place = places & (~places + 1);
+                    const std::uint64_t passed = endsAhead & (place - 1);
+                    endsAhead ^= passed;
+                    rank &= static_cast<std::size_t>(passed != 0) - 1; // not a branch: a CR comes unforeseen
+                    out[piece + lowestBit(place)] = next[rank];
+                    replaced += rank < entryCount;
+                    rank += rank < entryCount;
+                }
+                const std::size_t usedAfter = endsAhead ? 0 : rank;
+                increment += used + replaced - usedAfter;
+                used = usedAfter;
+                if (m.ends != 0) {
+                    lines += endCount;
+                    taken = lineStart = piece + (63 - static_cast<std::size_t>(__builtin_clzll(m.ends))) + 2;
+                    lineBytes = taken - 2 * lines;
+                }
+                continue;
+            }
+        }
         std::memcpy(out + piece, data + piece, kPiece);
         const Masks m = masksOf(data + piece, S, std::min(kPiece, n - piece));
         std::uint64_t ends = m.ends;

@@ -143,6 +143,14 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         {"a long run of kept lines", opDeleteEmpty, {}, repeated("abc\r\n", 40) + "\r\n" + repeated("abc\r\n", 40), 200, 81},
         {"every line cut", opCutToEnd, search("/"), repeated("ab/cd\r\n", 30), 25, 25},
         {"entries run out in a line", opReplace, search("/", {"(", ")"}), repeated("/", 100) + "\r\n//\r\n", 9, 2},
+        {"entries left for a line across 64 bytes", opReplace, search("/", {"1", "2", "3", "4", "5"}),
+         repeated("a", 62) + "/" + "a" + "/a/a/a/a/\r\n/\r\n", 9, 2},
+        {"the window ends inside 64 bytes", opReplace, search("/", {"1", "2", "3"}, 1, 70),
+         repeated("a", 68) + "////\r\n" + repeated("a", 130) + "//\r\n", 9, 2},
+        {"the block full inside 64 bytes", opReplace, search("/", {"(", ")"}), repeated("a/b/\r\n", 30), 25, 25},
+        {"many lines, the last one's end outside", opReplace, search("/", {"(", ")", "("}),
+         repeated("//a/\r\n", 20) + "/x/", 99, 20},
+        {"a lone CR among 64 bytes", opReplace, search("/", {"("}), repeated("a/\r\n", 10) + "b/\rc/\r\n" + repeated("a/\r\n", 10), 99, 10},
     };
     for (const Row& row : rows) {
         const LineTransformer transformer(row.type, row.settings);
@@ -173,7 +181,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
     const std::string alphabet = "ab/ \n\xD0\x96";
     const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96"};
     const float firstSims[] = {1, 1, 1, 2, 5};
-    const float lenLines[] = {65535, 65535, 3, 10, 0};
+    const float lenLines[] = {65535, 65535, 3, 10, 0, 70};
     int blocks = 0;
     for (int setting = 0; setting < 3000; ++setting) {
         const auto type = std::array{opReplace, opDeleteContaining, opDeleteEmpty, opCutToEnd}[pick(4)];
