@@ -49,8 +49,9 @@ public:
     bool takesBlocks() const { return block_ != Block::None; }
     // Up to maxLines whole lines from the start of `in`, each ending in CR LF inside it, put one
     // after another into `out` as transform gives them and each with its CR LF. Ends before a line
-    // that ends otherwise or that this form does not take. `out` has room for in.size() bytes.
-    BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out) const;
+    // that ends otherwise, that this form does not take, or that would make more than `room`
+    // bytes in all; only appending makes more bytes than it takes.
+    BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const;
 
 private:
     using Step = LineResult (LineTransformer::*)(std::string_view line, std::string& work) const;
@@ -65,12 +66,13 @@ private:
     LineResult nothing(std::string_view line, std::string& work) const;
 
     // The operations transformBlock serves, for a whole FirstSim and a search without CR.
-    enum class Block { None, ReplaceCharacters, DeleteEmpty, DeleteContaining, CutToEnd };
+    enum class Block { None, ReplaceCharacters, DeleteEmpty, DeleteContaining, CutToEnd, Append };
     void prepareBlocks();
     BlockResult keepOrCut(std::string_view in, std::size_t maxLines, char* out) const;
     BlockResult keepOrCutAtCharacter(std::string_view in, std::size_t maxLines, char* out) const;
     BlockResult replaceCharactersInBlock(std::string_view in, std::size_t maxLines, char* out) const;
     BlockResult deleteEmptyInBlock(std::string_view in, std::size_t maxLines, char* out) const;
+    BlockResult appendInBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const;
 
     // UTF-8 lines in which columns or the cut length do not fall on the same bytes as characters.
     enum class CharacterCheck { None, Window, Cut, Always, Plain }; // Plain: TransformLine on every line
@@ -107,6 +109,7 @@ private:
     std::size_t characterGrowth_ = 0;       // how much longer, in bytes, the replacements can make a line
     Block block_ = Block::None;
     std::size_t blockLineLimit_ = 0;        // the longest line transformBlock takes
+    std::string paddedAppendText_;          // the append text and slack, for copies in whole pieces
 };
 
 // The operations that cost little per line are inline: a call would cost as much as they do.

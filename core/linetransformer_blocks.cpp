@@ -97,15 +97,25 @@ void LineTransformer::prepareBlocks()
             block_ = Block::CutToEnd;
         break;
     case opDeleteEmpty: block_ = Block::DeleteEmpty; break;
+    case opAppend:
+        if (characterCheck_ == CharacterCheck::None) { // the cut, if any, counts bytes
+            block_ = Block::Append;
+            paddedAppendText_ = settings_.appendText;
+            paddedAppendText_.append(kPiece, '\0');
+        }
+        break;
     default: break;
     }
 }
 
-BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t maxLines, char* out) const
+BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const
 {
     if (maxLines == 0 || in.empty())
         return {};
+    if (block_ != Block::Append) // the others make no more bytes than they take
+        in = in.substr(0, std::min(in.size(), room));
     switch (block_) {
+    case Block::Append: return appendInBlock(in, maxLines, out, room);
     case Block::ReplaceCharacters: return replaceCharactersInBlock(in, maxLines, out);
     case Block::DeleteEmpty: return deleteEmptyInBlock(in, maxLines, out);
     case Block::DeleteContaining:
@@ -375,6 +385,44 @@ BlockResult LineTransformer::deleteEmptyInBlock(std::string_view in, std::size_t
         }
     }
     return finish();
+}
+
+// Each line copied with as much of the append text as the cut length leaves, as transform does.
+// The benchmark's 500 MB run: 0.39 s line by line, APPEND_FIGURE in blocks.
+BlockResult LineTransformer::appendInBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const
+{
+    BlockResult r;
+    const char* const data = in.data();
+    const std::size_t n = in.size();
+    const char* const tail = paddedAppendText_.data();
+    const std::size_t tailSize = settings_.appendText.size();
+    const std::size_t cut = cutLength_;
+    std::size_t lineStart = 0;
+    for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        for (std::uint64_t ends = maskOf(data + piece, '\r', std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
+            const std::size_t at = piece + lowestBit(ends);
+            if (at + 1 >= n || data[at + 1] != '\n')
+                return r;
+            const std::size_t length = at - lineStart;
+            const std::size_t kept = std::min(length, cut);
+            const std::size_t added = std::min(tailSize, cut - kept);
+            if (kept + added + 2 > room - r.written)
+                return r;
+            r.written += copyRun(out + r.written, data + lineStart, kept);
+            r.written += copyRun(out + r.written, tail, added);
+            out[r.written] = '\r';
+            out[r.written + 1] = '\n';
+            r.written += 2;
+            ++r.increment;
+            ++r.lines;
+            r.lineBytes += length;
+            lineStart = at + 2;
+            r.taken = lineStart;
+            if (r.lines == maxLines)
+                return r;
+        }
+    }
+    return r;
 }
 
 } // namespace linotvor

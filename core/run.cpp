@@ -146,7 +146,7 @@ private:
         if (lines == 0 || in.empty())
             return false;
         const std::span<char> room = files_.outputRoom(kWriteChannel, std::min(in.size(), kBlockRoom));
-        const BlockResult block = transformer.transformBlock(in.substr(0, room.size()), lines, room.data());
+        const BlockResult block = transformer.transformBlock(in, lines, room.data(), room.size());
         if (block.lines == 0)
             return false;
         files_.takeInput(kReadChannel, block.taken);

@@ -41,15 +41,36 @@ Taken lineByLine(OperationType type, const LineSettings& settings, std::string_v
     return t;
 }
 
+// Room for what the operations make of `in`, appending texts of up to 14 bytes included.
+std::size_t roomFor(std::string_view in)
+{
+    return 8 * in.size() + 16;
+}
+
 // The block form on `in`, its input and output followed by bytes it must not take for data.
-Taken inBlock(const LineTransformer& transformer, std::string_view in, std::size_t maxLines)
+Taken inBlock(const LineTransformer& transformer, std::string_view in, std::size_t maxLines, std::size_t room)
 {
     std::string input(in);
     for (std::size_t i = 0; i < LineTransformer::kBlockSlack; ++i)
         input += "\r\n/ a"[i % 5];
-    std::string out(in.size() + LineTransformer::kBlockSlack, '#');
-    const BlockResult b = transformer.transformBlock(std::string_view(input).substr(0, in.size()), maxLines, out.data());
+    std::string out(room + LineTransformer::kBlockSlack, '#');
+    const BlockResult b = transformer.transformBlock(std::string_view(input).substr(0, in.size()), maxLines, out.data(), room);
+    EXPECT_LE(b.written, room);
     return {b.lines, b.taken, b.lineBytes, b.increment, out.substr(0, b.written)};
+}
+
+Taken inBlock(const LineTransformer& transformer, std::string_view in, std::size_t maxLines)
+{
+    return inBlock(transformer, in, maxLines, roomFor(in));
+}
+
+LineSettings appending(const char* text, const char* cutLength = "")
+{
+    LineSettings settings;
+    settings.appendText = text;
+    settings.cutLength = cutLength;
+    settings.cutEnabled = *cutLength != 0;
+    return settings;
 }
 
 void expectSame(const Taken& expected, const Taken& actual, const std::string& where)
@@ -89,6 +110,10 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
     };
     LineSettings utf8 = search("/", {"(", ")"});
     utf8.convention.characters = Characters::Utf8;
+    LineSettings utf8Appending = appending("\xD0\x96");
+    utf8Appending.convention.characters = Characters::Utf8;
+    LineSettings utf8Cut = appending("\xD0\x96", "5");
+    utf8Cut.convention.characters = Characters::Utf8;
     LineSettings ignoringCase = search("a");
     ignoringCase.ignoreCase = true;
     const Row rows[] = {
@@ -106,7 +131,11 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
         {"a search text with a CR", opCutToEnd, search("a\rb"), false},
         {"an empty search text", opCutToEnd, search(""), false},
         {"ignoring case", opDeleteContaining, ignoringCase, false},
-        {"appending", opAppend, {}, false},
+        {"appending", opAppend, appending(" //"), true},
+        {"appending, cut to 5", opAppend, appending(" //", "5"), true},
+        {"appending nothing", opAppend, appending(""), true},
+        {"UTF-8, appending", opAppend, utf8Appending, true},
+        {"UTF-8, appending with a cut", opAppend, utf8Cut, false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(LineTransformer(row.type, row.settings).takesBlocks(), row.inBlocks) << row.name;
@@ -151,6 +180,12 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         {"many lines, the last one's end outside", opReplace, search("/", {"(", ")", "("}),
          repeated("//a/\r\n", 20) + "/x/", 99, 20},
         {"a lone CR among 64 bytes", opReplace, search("/", {"("}), repeated("a/\r\n", 10) + "b/\rc/\r\n" + repeated("a/\r\n", 10), 99, 10},
+        {"appending to short and empty lines", opAppend, appending(" //"), "a\r\n\r\n" + repeated("b", 70) + "\r\n", 9, 3},
+        {"appending, a lone CR ends the block", opAppend, appending("+"), "a\r\nb\rc\r\n", 9, 1},
+        {"appending, cut inside the line, at its end and in the text", opAppend, appending("xyz", "3"),
+         "abcdef\r\nabc\r\nab\r\n\r\n", 9, 4},
+        {"appending, cut to nothing", opAppend, appending("xyz", "0"), "abc\r\n\r\n", 9, 2},
+        {"appending, only so many lines", opAppend, appending("!"), repeated("ab\r\n", 40), 33, 33},
     };
     for (const Row& row : rows) {
         const LineTransformer transformer(row.type, row.settings);
@@ -158,6 +193,20 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         const Taken expected = lineByLine(row.type, row.settings, row.in, row.maxLines);
         ASSERT_EQ(expected.lines, row.lines) << row.name << " (the row itself)";
         expectSame(expected, inBlock(transformer, row.in, row.maxLines), row.name);
+    }
+}
+
+// Appending makes more bytes than it takes: the block ends before the line that would pass the
+// room it was given, and what it made fits.
+TEST(Blocks, AppendingEndsBeforeTheLineThatWouldPassTheRoom)
+{
+    const LineSettings settings = appending("+++");
+    const LineTransformer transformer(opAppend, settings);
+    const std::string in = repeated("abcd\r\n", 10); // each line makes 9 bytes
+    for (const std::size_t room : {0, 8, 9, 17, 18, 45, 89, 90, 200}) {
+        const std::size_t lines = std::min<std::size_t>(room / 9, 10);
+        expectSame(lineByLine(opAppend, settings, in, lines), inBlock(transformer, in, 99, room),
+                   "room " + std::to_string(room));
     }
 }
 
@@ -184,8 +233,13 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
     const float lenLines[] = {65535, 65535, 3, 10, 0, 70};
     int blocks = 0;
     for (int setting = 0; setting < 3000; ++setting) {
-        const auto type = std::array{opReplace, opDeleteContaining, opDeleteEmpty, opCutToEnd}[pick(4)];
+        const auto type = std::array{opReplace, opDeleteContaining, opDeleteEmpty, opCutToEnd, opAppend}[pick(5)];
         LineSettings settings = search(searches[pick(std::size(searches))]);
+        if (type == opAppend) {
+            settings.appendText = std::string(pick(4), "+\n/"[pick(3)]);
+            settings.cutLength = pick(3) == 0 ? "" : std::to_string(pick(50));
+            settings.cutEnabled = pick(4) != 0;
+        }
         for (std::size_t i = pick(6); i > 0; --i)
             settings.replacements.push_back(std::string(1, "()[]"[pick(4)]));
         settings.FirstSim = firstSims[pick(std::size(firstSims))];
@@ -206,6 +260,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         const std::string where = "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
             + std::to_string(settings.replacements.size()) + " entries, FirstSim "
             + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
+            + ", append [" + settings.appendText + "] cut " + settings.cutLength
             + ", block [" + in + "], at most " + std::to_string(maxLines) + " lines";
         const Taken expected = lineByLine(type, settings, in, maxLines);
         const Taken actual = inBlock(transformer, in, maxLines);

@@ -197,8 +197,10 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
     // Past the ends, bytes the block must not take for data.
     std::string in(bytes);
     in.append(LineTransformer::kBlockSlack, bytes.empty() ? '\r' : bytes.back());
-    std::string out(bytes.size() + LineTransformer::kBlockSlack, '\r');
-    const BlockResult block = transformer->transformBlock(std::string_view(in).substr(0, bytes.size()), maxLines, out.data());
+    // Room for every line, appended to or not.
+    const std::size_t room = bytes.size() + (bytes.size() / 2 + 1) * s.appendText.size();
+    std::string out(room + LineTransformer::kBlockSlack, '\r');
+    const BlockResult block = transformer->transformBlock(std::string_view(in).substr(0, bytes.size()), maxLines, out.data(), room);
     std::string expected;
     std::string work;
     std::size_t at = 0, lines = 0, lineBytes = 0;
