@@ -388,7 +388,8 @@ BlockResult LineTransformer::deleteEmptyInBlock(std::string_view in, std::size_t
 }
 
 // Each line copied with as much of the append text as the cut length leaves, as transform does.
-// The benchmark's 500 MB run: 0.39 s line by line, APPEND_FIGURE in blocks.
+// The benchmark's 500 MB run, one run each: 1269 MB/s line by line, 1960 in blocks (0.48 and
+// 0.72 of cat in the same runs); cut to 25, 1380 and 1970.
 BlockResult LineTransformer::appendInBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const
 {
     BlockResult r;
