@@ -1,8 +1,9 @@
-// Many short lines at once, for the operations that keep a line's bytes or drop some of them:
-// 64 bytes at a time are looked at for both the line ends and the search text's first byte, and
-// the places found are handled in order. Lines written unchanged are copied in runs, and a
-// replacement of single characters is made in the copy itself, where the line-by-line way reads
-// each line, copies it into a buffer of its own and then into the write buffer.
+// Many short lines at once, for the operations that keep a line's bytes, drop some of them or
+// append to them: 64 bytes at a time are looked at for both the line ends and the search text's
+// first byte, and the places found are handled in order. Lines written unchanged are copied in
+// runs, and a replacement of single characters is made in the copy itself, where the
+// line-by-line way reads each line, copies it into a buffer of its own and then into the write
+// buffer.
 // The benchmark's 500 MB run, line by line and in blocks (best of three, same load): replacing
 // 0.71 s and 0.40 s, deleting lines containing 0.36 and 0.26, deleting empty lines 0.34 and 0.27,
 // cutting to the end 0.49 and 0.27, cutting at a text of three characters 0.50 and 0.25.
@@ -113,7 +114,7 @@ BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t max
     if (maxLines == 0 || in.empty())
         return {};
     if (block_ != Block::Append) // the others make no more bytes than they take
-        in = in.substr(0, std::min(in.size(), room));
+        in = in.substr(0, room);
     switch (block_) {
     case Block::Append: return appendInBlock(in, maxLines, out, room);
     case Block::ReplaceCharacters: return replaceCharactersInBlock(in, maxLines, out);

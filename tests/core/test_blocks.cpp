@@ -1,5 +1,6 @@
 // Lines taken in blocks against the plain operation taken line by line: the same bytes, counts
 // and increments, and the block ends where a line does not end in CR LF inside it.
+#include "common/settings.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 
 using namespace linotvor;
+using linotvor::testing::appending;
+using linotvor::testing::search;
 
 namespace {
 
@@ -64,15 +67,6 @@ Taken inBlock(const LineTransformer& transformer, std::string_view in, std::size
     return inBlock(transformer, in, maxLines, roomFor(in));
 }
 
-LineSettings appending(const char* text, const char* cutLength = "")
-{
-    LineSettings settings;
-    settings.appendText = text;
-    settings.cutLength = cutLength;
-    settings.cutEnabled = *cutLength != 0;
-    return settings;
-}
-
 void expectSame(const Taken& expected, const Taken& actual, const std::string& where)
 {
     EXPECT_EQ(actual.lines, expected.lines) << where;
@@ -80,16 +74,6 @@ void expectSame(const Taken& expected, const Taken& actual, const std::string& w
     EXPECT_EQ(actual.lineBytes, expected.lineBytes) << where;
     EXPECT_EQ(actual.increment, expected.increment) << where;
     EXPECT_EQ(actual.written, expected.written) << where;
-}
-
-LineSettings search(const char* S, std::vector<Text> entries = {}, float FirstSim = 1, float LenLine = 65535)
-{
-    LineSettings settings;
-    settings.searchText.assign(S, std::strlen(S));
-    settings.replacements = std::move(entries);
-    settings.FirstSim = FirstSim;
-    settings.LenLine = LenLine;
-    return settings;
 }
 
 std::string repeated(std::string_view piece, std::size_t times)
@@ -112,7 +96,7 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
     utf8.convention.characters = Characters::Utf8;
     LineSettings utf8Appending = appending("\xD0\x96");
     utf8Appending.convention.characters = Characters::Utf8;
-    LineSettings utf8Cut = appending("\xD0\x96", "5");
+    LineSettings utf8Cut = appending("\xD0\x96", true, "5");
     utf8Cut.convention.characters = Characters::Utf8;
     LineSettings ignoringCase = search("a");
     ignoringCase.ignoreCase = true;
@@ -132,7 +116,7 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
         {"an empty search text", opCutToEnd, search(""), false},
         {"ignoring case", opDeleteContaining, ignoringCase, false},
         {"appending", opAppend, appending(" //"), true},
-        {"appending, cut to 5", opAppend, appending(" //", "5"), true},
+        {"appending, cut to 5", opAppend, appending(" //", true, "5"), true},
         {"appending nothing", opAppend, appending(""), true},
         {"UTF-8, appending", opAppend, utf8Appending, true},
         {"UTF-8, appending with a cut", opAppend, utf8Cut, false},
@@ -182,9 +166,9 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         {"a lone CR among 64 bytes", opReplace, search("/", {"("}), repeated("a/\r\n", 10) + "b/\rc/\r\n" + repeated("a/\r\n", 10), 99, 10},
         {"appending to short and empty lines", opAppend, appending(" //"), "a\r\n\r\n" + repeated("b", 70) + "\r\n", 9, 3},
         {"appending, a lone CR ends the block", opAppend, appending("+"), "a\r\nb\rc\r\n", 9, 1},
-        {"appending, cut inside the line, at its end and in the text", opAppend, appending("xyz", "3"),
+        {"appending, cut inside the line, at its end and in the text", opAppend, appending("xyz", true, "3"),
          "abcdef\r\nabc\r\nab\r\n\r\n", 9, 4},
-        {"appending, cut to nothing", opAppend, appending("xyz", "0"), "abc\r\n\r\n", 9, 2},
+        {"appending, cut to nothing", opAppend, appending("xyz", true, "0"), "abc\r\n\r\n", 9, 2},
         {"appending, only so many lines", opAppend, appending("!"), repeated("ab\r\n", 40), 33, 33},
     };
     for (const Row& row : rows) {

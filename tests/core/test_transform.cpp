@@ -1,3 +1,4 @@
+#include "common/settings.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
@@ -6,6 +7,8 @@
 #include <random>
 
 using namespace linotvor;
+using linotvor::testing::appending;
+using linotvor::testing::search;
 
 namespace {
 
@@ -28,25 +31,6 @@ void expectBoth(OperationType type, const std::string& line, const LineSettings&
         EXPECT_EQ(out, *written) << name << " (transformer)";
     }
     EXPECT_EQ(fast.increment, increment) << name << " (transformer)";
-}
-
-LineSettings search(const char* S, std::vector<Text> entries = {}, float FirstSim = 1, float LenLine = 65535)
-{
-    LineSettings settings;
-    settings.searchText = S;
-    settings.replacements = std::move(entries);
-    settings.FirstSim = FirstSim;
-    settings.LenLine = LenLine;
-    return settings;
-}
-
-LineSettings append(const char* text, bool cut, const char* length)
-{
-    LineSettings settings;
-    settings.appendText = text;
-    settings.cutEnabled = cut;
-    settings.cutLength = length;
-    return settings;
 }
 
 // Each operation on one line, in both forms; the row's name says what it shows.
@@ -77,10 +61,10 @@ TEST(TransformLine, EachOperationOnItsEdgeCases)
         {"an empty line never holds S", opDeleteContaining, "", search("b"), "", 0},
         {"an empty line is deleted", opDeleteEmpty, "", {}, nothing, 1},
         {"a blank is no empty line", opDeleteEmpty, " ", {}, " ", 0},
-        {"appending cut to a length", opAppend, "abc", append("XY", true, "4"), "abcX", 1},
-        {"no cut: the whole text", opAppend, "abc", append("XY", false, "4"), "abcXY", 1},
-        {"an empty cut length: no cut", opAppend, "abc", append("XY", true, ""), "abcXY", 1},
-        {"appending to an empty line", opAppend, "", append("XY", true, "10"), "XY", 1},
+        {"appending cut to a length", opAppend, "abc", appending("XY", true, "4"), "abcX", 1},
+        {"no cut: the whole text", opAppend, "abc", appending("XY", false, "4"), "abcXY", 1},
+        {"an empty cut length: no cut", opAppend, "abc", appending("XY", true, ""), "abcXY", 1},
+        {"appending to an empty line", opAppend, "", appending("XY", true, "10"), "XY", 1},
         {"cut from the first S", opCutToEnd, "key=value=x", search("="), "key", 1},
         {"cut from the first S in the window", opCutToEnd, "key=value=x", search("=", {}, 5), "key=value", 1},
         {"no S: nothing cut", opCutToEnd, "abc", search("="), "abc", 0},
@@ -101,9 +85,9 @@ TEST(TransformLine, EachOperationOnItsEdgeCases)
         {"the window ends the search", opDeleteContaining, "abcdef/", search("/", {}, 2, 5), "abcdef/", 0},
         {"no entries leave the line empty", opReplace, "", search("/"), "", 0},
         {"an unknown type writes nothing", static_cast<OperationType>(7), "abc", search("b"), nothing, 0},
-        {"cut to zero", opAppend, "abc", append("XY", true, "0"), "", 1},
-        {"a lenient cut length", opAppend, "abc", append("XY", true, " 2 x"), "ab", 1},
-        {"a cut length that rounds to even", opAppend, "abcdef", append("", true, "2.5"), "ab", 1},
+        {"cut to zero", opAppend, "abc", appending("XY", true, "0"), "", 1},
+        {"a lenient cut length", opAppend, "abc", appending("XY", true, " 2 x"), "ab", 1},
+        {"a cut length that rounds to even", opAppend, "abcdef", appending("", true, "2.5"), "ab", 1},
         {"case matters unless asked", opDeleteContaining, "ABC", search("b"), "ABC", 0},
     };
     for (const Row& row : rows)
@@ -134,7 +118,7 @@ TEST(TransformLine, AFailingPrimitivePassesItsFailureOn)
 {
     std::string out;
     std::string work;
-    const LineSettings negativeCut = append("XY", true, "-1");
+    const LineSettings negativeCut = appending("XY", true, "-1");
     EXPECT_THROW(TransformLine(opAppend, "abc", negativeCut, work), Failure);
     EXPECT_THROW(LineTransformer(opAppend, negativeCut).apply("abc", out), Failure);
     const LineSettings beforeTheFirstColumn = search("/", {"("}, 0);

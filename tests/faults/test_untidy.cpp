@@ -1,5 +1,6 @@
 // Files that are not tidy text, through the whole core run: every byte value, NUL bytes, no line
 // end, CR alone, LF alone, an empty file.
+#include "common/settings.h"
 #include "core/channels.h"
 #include "core/numbers.h"
 #include "core/run.h"
@@ -11,6 +12,8 @@
 namespace {
 
 using namespace linotvor;
+using linotvor::testing::appending;
+using linotvor::testing::search;
 using faults::FakeRunWindow;
 
 struct Case {
@@ -23,21 +26,6 @@ struct Case {
     const char* count;
 };
 
-LineSettings searchFor(std::string text, std::vector<Text> replacements = {})
-{
-    LineSettings s;
-    s.searchText = std::move(text);
-    s.replacements = std::move(replacements);
-    return s;
-}
-
-LineSettings appending(std::string text)
-{
-    LineSettings s;
-    s.appendText = std::move(text);
-    return s;
-}
-
 using namespace std::string_literals;
 
 const Case kCases[] = {
@@ -48,13 +36,13 @@ const Case kCases[] = {
     {"LF CR is LF then a line end", "a\n\rb", opDeleteEmpty, {}, "a\n\r\nb\r\n", 2, " 0 раз"},
     {"a lone CR LF is one empty line", "\r\n", opDeleteEmpty, {}, "", 1, " 1 раз"},
     {"final CR LF adds no line", "a\r\n\r\n", opDeleteEmpty, {}, "a\r\n", 2, " 1 раз"},
-    {"NUL bytes are characters", "\0\0\r\n\0"s, opReplace, searchFor("\0"s, {"x", "y", "z"}),
+    {"NUL bytes are characters", "\0\0\r\n\0"s, opReplace, search("\0"s, {"x", "y", "z"}),
      "xy\r\nx\r\n", 2, " 3 раз"},
-    {"NUL in the search window", "ab\0cd\r\nabcd"s, opCutToEnd, searchFor("\0"s), "ab\r\nabcd\r\n", 2, " 1 раз"},
+    {"NUL in the search window", "ab\0cd\r\nabcd"s, opCutToEnd, search("\0"s), "ab\r\nabcd\r\n", 2, " 1 раз"},
     {"append after a lone LF", "a\nb", opAppend, appending("Z"), "a\nbZ\r\n", 1, " 1 раз"},
-    {"cut at a text after LF", "k\n=v\r\nq", opCutToEnd, searchFor("="), "k\n\r\nq\r\n", 2, " 1 раз"},
-    {"high bytes", "\xC0\xFF\r\n\xE0\r\n", opDeleteContaining, searchFor("\xFF"), "\xE0\r\n", 2, " 1 раз"},
-    {"control bytes", "\x01\x1A\x7F\r\x1A", opDeleteContaining, searchFor("\x1A\x7F"), "\x1A\r\n", 2, " 1 раз"},
+    {"cut at a text after LF", "k\n=v\r\nq", opCutToEnd, search("="), "k\n\r\nq\r\n", 2, " 1 раз"},
+    {"high bytes", "\xC0\xFF\r\n\xE0\r\n", opDeleteContaining, search("\xFF"), "\xE0\r\n", 2, " 1 раз"},
+    {"control bytes", "\x01\x1A\x7F\r\x1A", opDeleteContaining, search("\x1A\x7F"), "\x1A\r\n", 2, " 1 раз"},
 };
 
 class Untidy : public ::testing::Test {
@@ -101,8 +89,8 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
     const std::vector<std::string> lines = faults::linesOf(source);
     ASSERT_EQ(lines.size(), 6u);   // three CR in the rounds, then LF CR, CR LF and the rest
 
-    const LineSettings byOperation[] = {searchFor("\xFF", {"\0"s, "\r", "\n", ""}), searchFor("\x80"), {},
-                                        appending("\0\r\xFF"s), searchFor("\x0A")};
+    const LineSettings byOperation[] = {search("\xFF", {"\0"s, "\r", "\n", ""}), search("\x80"), {},
+                                        appending("\0\r\xFF"s), search("\x0A")};
     for (int op = opReplace; op <= opCutToEnd; ++op) {
         SCOPED_TRACE("operation " + std::to_string(op));
         window = FakeRunWindow();
