@@ -142,7 +142,7 @@ private:
         static_assert(kChannelSlack >= LineTransformer::kBlockSlack);
         const std::size_t lines = pacer_.quietLines();
         std::string_view in = files_.pendingInput(kReadChannel);
-        in = in.substr(0, std::min(in.size(), pacer_.quietBytes()));
+        in = in.substr(0, pacer_.quietBytes());
         if (lines == 0 || in.empty())
             return false;
         const std::span<char> room = files_.outputRoom(kWriteChannel, std::min(in.size(), kBlockRoom));
