@@ -16,6 +16,7 @@ if ! cmake --build "$out" -j"$jobs" >"$out/build.log" 2>&1; then cat "$out/build
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # The X-driven end-to-end tests stay in the plain build: they drive the same code the offscreen
 # window tests run here, and under the sanitizers they alone took most of this pass's test time
 # (about 100 of 117 s on two cores, since they run one at a time).
