@@ -15,8 +15,9 @@
 #include "files/resultpath.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
+#include <set>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace linotvor::cli {
@@ -49,8 +50,8 @@ public:
         for (const QByteArray& file : request_.files) {
             if (interrupted())
                 break;
-            const QString name = QFile::decodeName(file);
-            const FileOutcome outcome = file == kStandardStreams ? standardStreams() : namedFile(name);
+            const QString name = displayedPath(file.toStdString());   // for the messages alone
+            const FileOutcome outcome = file == kStandardStreams ? standardStreams() : namedFile(file.toStdString());
             progress_.finish();
             allSucceeded = allSucceeded && outcome.succeeded;
             if (outcome.succeeded)
@@ -66,29 +67,31 @@ public:
     }
 
 private:
-    FileOutcome namedFile(const QString& source)
+    // The path's bytes as they came, end to end: never read into text and back.
+    FileOutcome namedFile(const std::string& source)
     {
-        const QString result = resultPathFor(source);
-        if (result.isEmpty())
+        const std::string result = resultPathFor(source);
+        const QString resultName = displayedPath(result);
+        if (result.empty())
             return {false, QStringLiteral("имя короче трёх знаков, результату нет имени")};
         if (const std::optional<QString> unusable = unusableSource(source))
             return {false, *unusable};
-        if (sameFile(nativePath(source), nativePath(result)))
-            return {false, QStringLiteral("файл результата %1 и есть исходный файл").arg(result)};
+        if (sameFile(source, result))
+            return {false, QStringLiteral("файл результата %1 и есть исходный файл").arg(resultName)};
 
         std::optional<FinishedRun> made;
-        FileOutcome outcome = transform(source, nativePath(source), nativePath(result), made);
+        FileOutcome outcome = transform(displayedPath(source), source, result, made);
         if (interrupted())
             return {};   // the run may have ended before it saw Ctrl+C: still no result
         if (!outcome.succeeded)
             return outcome;
         if (!request_.renameSources)
-            return {true, outcome.line + QStringLiteral(", результат в ") + result};
+            return {true, outcome.line + QStringLiteral(", результат в ") + resultName};
         // As the window's Rename: one rename over the source; on a failure both files stay.
         withFailureExit([&] { replaceSourceByResult(source, result, made); },
                         [&](const Failure& failure) {
                             outcome = {false, QStringLiteral("результат в %1, но заменить им исходный файл не удалось: %2")
-                                                  .arg(result, QString::fromUtf8(failure.what()))};
+                                                  .arg(resultName, QString::fromUtf8(failure.what()))};
                         });
         if (!outcome.succeeded)
             return outcome;
@@ -131,16 +134,16 @@ private:
     }
 
     // The reasons the run would fail on at once, said plainly before anything is written.
-    static std::optional<QString> unusableSource(const QString& path)
+    static std::optional<QString> unusableSource(const std::string& path)
     {
-        const QFileInfo info(path);
-        if (!info.exists())
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0)
             return QStringLiteral("файл не найден");
-        if (info.isDir())
+        if (S_ISDIR(status.st_mode))
             return QStringLiteral("это папка, а не файл");
-        if (!info.isReadable())
+        if (::access(path.c_str(), R_OK) != 0)
             return QStringLiteral("нет права читать файл");
-        if (info.size() == 0)
+        if (status.st_size == 0)
             return QStringLiteral("файл пуст");
         return std::nullopt;
     }
@@ -161,15 +164,18 @@ std::optional<QString> sharedResultName(const RunRequest& request)
 {
     if (request.renameSources)
         return std::nullopt;   // each result takes its source's name before the next run
-    QSet<QString> seen;
+    // One result name: the same name in the same folder, however the folder was written.
+    std::set<std::tuple<dev_t, ino_t, std::string>> seen;
     for (const QByteArray& file : request.files) {
-        const QString resultName = resultPathFor(QFile::decodeName(file));
-        if (file == kStandardStreams || resultName.isEmpty())   // neither writes a result file
+        const std::string result = resultPathFor(file.toStdString());
+        if (file == kStandardStreams || result.empty())   // neither writes a result file
             continue;
-        const QString result = QFileInfo(resultName).absoluteFilePath();
-        if (seen.contains(result))
-            return QStringLiteral("у двух файлов одно имя результата: %1").arg(result);
-        seen.insert(result);
+        struct stat folder {};
+        const bool found = ::stat(folderOf(result).c_str(), &folder) == 0;
+        const auto place = found ? std::tuple(folder.st_dev, folder.st_ino, namePartOf(result))
+                                 : std::tuple(dev_t{}, ino_t{}, absolutePath(result));
+        if (!seen.insert(place).second)
+            return QStringLiteral("у двух файлов одно имя результата: %1").arg(displayedPath(absolutePath(result)));
     }
     return std::nullopt;
 }

@@ -35,8 +35,11 @@ bool resultStillAsMade(const QString& sourcePath, const QString& resultPath, con
 
 void replaceSourceByResult(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made)
 {
-    const std::string source = nativePath(sourcePath);
-    const std::string result = nativePath(resultPath);
+    replaceSourceByResult(nativePath(sourcePath), nativePath(resultPath), made);
+}
+
+void replaceSourceByResult(const std::string& source, const std::string& result, const std::optional<FinishedRun>& made)
+{
     try {
         if (sameFile(source, result))
             throw Failure("файл результата и есть исходный файл", "source and result: the same file");
@@ -47,7 +50,7 @@ void replaceSourceByResult(const QString& sourcePath, const QString& resultPath,
             throw Failure("исходный файл сейчас обрабатывает другой запуск программы", "source: locked by another run");
         replaceFile(source, result);
     } catch (const Failure& failure) {
-        logFailed(lcFiles(), QStringLiteral("replace %1 -> %2").arg(resultPath, sourcePath), failure);
+        logFailed(lcFiles(), QStringLiteral("replace %1 -> %2").arg(displayedPath(result), displayedPath(source)), failure);
         throw;
     }
 }

@@ -16,5 +16,7 @@ bool resultStillAsMade(const QString& sourcePath, const QString& resultPath, con
 // another run holds the source, when the source is read-only, when the rename cannot be made, and
 // when the result path names the source file itself. The system's own text goes to linotvor.files.
 void replaceSourceByResult(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made);
+// The same on the file system's bytes, for the command line's paths.
+void replaceSourceByResult(const std::string& source, const std::string& result, const std::optional<FinishedRun>& made);
 
 } // namespace linotvor

@@ -1,4 +1,5 @@
 #include "files/resultpath.h"
+#include "files/nativepath.h"
 
 namespace linotvor {
 
@@ -31,6 +32,20 @@ QString resultPathFor(const QString& sourcePath)
     if (cut < 0)
         return sourcePath + QStringLiteral(".ltv");
     return sourcePath.left(cut) + QStringLiteral("ltv");
+}
+
+std::string resultPathFor(const std::string& sourcePath)
+{
+    const std::size_t nameStart = sourcePath.rfind('/') == std::string::npos ? 0 : sourcePath.rfind('/') + 1;
+    std::size_t cut = sourcePath.size();
+    int characters = 0;
+    for (; characters < 3 && cut > 0; ++characters)
+        cut = characterBefore(sourcePath, cut);
+    if (characters < 3 || nameStart == sourcePath.size())
+        return {};
+    if (cut < nameStart)   // the last three reach into the folder: the name is too short
+        return sourcePath + ".ltv";
+    return sourcePath.substr(0, cut) + "ltv";
 }
 
 } // namespace linotvor

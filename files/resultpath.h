@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <string>
 
 namespace linotvor {
 
@@ -9,5 +10,8 @@ namespace linotvor {
 // two characters gets ".ltv" after it ("/docs/ab" gives "/docs/ab.ltv"), so the result always
 // lies beside its source. Empty when the path has fewer than three characters or ends in "/".
 QString resultPathFor(const QString& sourcePath);
+// The same rule on the file system's bytes, as the system's encoding reads them into characters;
+// a byte that reads as none is one character, so a name of any bytes gets its result beside it.
+std::string resultPathFor(const std::string& sourcePath);
 
 } // namespace linotvor

@@ -78,6 +78,9 @@ public:
     std::int64_t NumLines();
     // Opens the file as if the user had chosen it in the file dialog (a drop, `linotvor FILE`).
     void openFile(const QString& path);
+    // The same for a path's bytes (a drop, `linotvor FILE`): refused with a message when they do not
+    // read exactly in the system's encoding, so that no other file is opened in their place.
+    void openFileNamed(const std::string& path);
 
     // The files the run, the line count and the preview's page read; each of them closes them all.
     OpenFiles& openFiles() const { return *files_; }
@@ -126,6 +129,7 @@ private:
     enum SearchOptionRow : int { rowFirstSim = 0, rowLenLine = 1, rowIgnoreCase = 2 };
 
     void openSource(const std::function<std::optional<QString>()>& choose);
+    void refuseUnreadableName(const QString& shown);
     void installFileDrop();
     bool acceptsFileDrop(const QDropEvent& event) const;
     void buildControls();

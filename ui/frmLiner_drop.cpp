@@ -11,13 +11,19 @@
 namespace linotvor {
 namespace {
 
-std::optional<QString> firstLocalFile(const QMimeData* data)
+// The path's bytes as the link carries them: a name that is no valid text stays percent-encoded
+// in the link, where toLocalFile would read it with U+FFFD.
+std::optional<std::string> firstLocalFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return std::nullopt;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        return (host.isEmpty() ? path : "//" + host + path).toStdString();
+    }
     return std::nullopt;
 }
 
@@ -88,7 +94,7 @@ void frmLiner::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     // After the drop has returned: the file manager need not wait for the line count.
-    QMetaObject::invokeMethod(this, [this, file = *firstLocalFile(event->mimeData())] { openFile(file); },
+    QMetaObject::invokeMethod(this, [this, file = *firstLocalFile(event->mimeData())] { openFileNamed(file); },
                               Qt::QueuedConnection);
 }
 

@@ -6,6 +6,7 @@
 #include "core/run.h"
 #include "files/disk.h"
 #include "files/linecount.h"
+#include "files/nativepath.h"
 #include "files/replacesource.h"
 #include "files/resultpath.h"
 #include "ui/platform.h"
@@ -40,7 +41,16 @@ QString literalTitle(const QString& text)
 
 void frmLiner::cmdOpen_Click()
 {
-    openSource([this] { return platform_.chooseFileToOpen(this, cldFileName.DialogTitle, qtFilter(cldFileName.Filter)); });
+    openSource([this]() -> std::optional<QString> {
+        const std::optional<QString> chosen = platform_.chooseFileToOpen(this, cldFileName.DialogTitle, qtFilter(cldFileName.Filter));
+        if (!chosen)
+            return std::nullopt;
+        // Refused as if cancelled: the dialog may show another file's name for this one.
+        const std::optional<QString> trusted = trustedChoice(*chosen);
+        if (!trusted)
+            refuseUnreadableName(*chosen);
+        return trusted;
+    });
 }
 
 void frmLiner::openFile(const QString& path)
@@ -48,6 +58,22 @@ void frmLiner::openFile(const QString& path)
     // A dialog gives a whole path; so does a drop or a command line, whatever folder we started in.
     const QString chosen = QFileInfo(path).absoluteFilePath();
     openSource([&chosen] { return std::optional<QString>(chosen); });
+}
+
+void frmLiner::openFileNamed(const std::string& path)
+{
+    const std::string whole = absolutePath(path);
+    if (const std::optional<QString> text = windowPath(whole))
+        openFile(*text);
+    else
+        refuseUnreadableName(displayedPath(whole));
+}
+
+void frmLiner::refuseUnreadableName(const QString& shown)
+{
+    platform_.ShowMessage(QStringLiteral("Не удалось открыть файл\r") + shown + QStringLiteral("\r\rПричина: ")
+                              + QString::fromUtf8(kUnreadableName),
+                          MessageIcon::Error, QStringLiteral("Ошибка открытия файла:"));
 }
 
 void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)

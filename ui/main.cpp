@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -20,8 +21,9 @@ int main(int argc, char* argv[])
     linotvor::QtPlatform platform;
     linotvor::frmLiner window(platform);
     window.show();
-    const QStringList files = QApplication::arguments().mid(1);   // Qt's own options are taken out
-    if (!files.isEmpty())   // `linotvor FILE`: opened once the window is up, as if chosen in the dialog
-        QTimer::singleShot(0, &window, [&window, file = files.first()] { window.openFile(file); });
+    // `linotvor FILE`: opened once the window is up, as if chosen in the dialog. The bytes as they
+    // came: QApplication has taken its own options out of argv.
+    if (argc > 1)
+        QTimer::singleShot(0, &window, [&window, file = std::string(argv[1])] { window.openFileNamed(file); });
     return QApplication::exec();
 }
