@@ -35,6 +35,8 @@ void attach(Channel& c, int fd, bool writing)
     c.writing = writing;
     c.pos = c.end = 0;
     c.endOfInput = c.skipLineFeed = false;
+    c.headBytes = static_cast<std::size_t>(-1);
+    c.lineContinues = false;
 }
 
 // ---- reading
@@ -88,14 +90,32 @@ void consumeLineFeed(Channel& c)
     }
 }
 
-// The whole buffer holds part of one line: gather it, however long, into longLine. A line ends at
-// `endByte`; `ended` says whether it did, or the input ended first.
+// The head of a line that goes on, taken up to the end of the buffer: in the LF convention a CR
+// at its end stays for the rest, since an LF after it would make both the line's end.
+std::string_view headAlone(Channel& c, std::string_view head, char endByte)
+{
+    c.lineContinues = true;
+    c.pos = c.end;
+    if (endByte == '\n' && head.back() == '\r') {
+        --c.pos;
+        head.remove_suffix(1);
+    }
+    return head;
+}
+
+// The whole buffer holds part of one line: gather it into longLine, all of it or up to the head's
+// size. A line ends at `endByte`; `ended` says whether it did, or the input ended first.
 std::string_view readLongLine(Channel& c, char endByte, bool& ended)
 {
     char* base = c.buffer.get();
     return failOnExhaustion([&]() -> std::string_view {
         c.longLine.assign(base, c.end);
         for (;;) {
+            if (c.longLine.size() >= c.headBytes) { // the head is the buffer's last piece of longLine
+                if (headAlone(c, {base, c.end}, endByte).size() < c.end)
+                    c.longLine.pop_back(); // the CR held back
+                return c.longLine;
+            }
             c.pos = c.end = 0;
             if (!readMore(c, 0))
                 return c.longLine;
@@ -116,6 +136,7 @@ std::string_view readLongLine(Channel& c, char endByte, bool& ended)
 std::string_view readLine(Channel& c, char endByte, bool& ended)
 {
     ended = false;
+    c.lineContinues = false;
     if (channeldetail::atEndSlowly(c))
         throw Failure("read past the end of the file");
     std::size_t scanned = c.pos;
@@ -136,6 +157,8 @@ std::string_view readLine(Channel& c, char endByte, bool& ended)
             c.pos = 0;
         }
         scanned = c.end;
+        if (c.end == kBufferSize && c.headBytes <= kBufferSize)
+            return headAlone(c, {base, c.end}, endByte);
         if (c.end == kBufferSize)
             return readLongLine(c, endByte, ended);
         if (!readMore(c, c.end)) {
@@ -314,6 +337,8 @@ void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeEr
     c.fd = -1;
     c.pos = c.end = 0;
     c.endOfInput = c.skipLineFeed = false;
+    c.headBytes = static_cast<std::size_t>(-1);
+    c.lineContinues = false;
     std::string().swap(c.longLine);
 }
 
@@ -341,6 +366,44 @@ std::string_view readLfLineSlowly(Channel& c, std::string_view& end)
     bool ended = false;
     const std::string_view line = readLine(c, '\n', ended);
     return ended ? lfLineEnd(line, end) : (end = {}, line);
+}
+
+std::string_view readLineRest(Channel& c, bool lfEnds, std::string_view& end)
+{
+    const char endByte = lfEnds ? '\n' : '\r';
+    char* const base = c.buffer.get();
+    if (c.pos == c.end || (lfEnds && c.end - c.pos == 1 && base[c.pos] == '\r')) {
+        // A CR held back from the last piece is kept in front of what comes next.
+        const std::size_t kept = c.end - c.pos;
+        if (kept == 1)
+            base[0] = '\r';
+        c.pos = 0;
+        c.end = kept;
+        if (!readMore(c, kept)) { // the file ends inside the line: a CR kept is part of it
+            c.lineContinues = false;
+            end = {};
+            c.pos = c.end;
+            return {base, kept};
+        }
+    }
+    const char* const begin = base + c.pos;
+    const std::size_t size = c.end - c.pos;
+    if (const auto* found = static_cast<const char*>(std::memchr(begin, endByte, size))) {
+        std::string_view piece(begin, static_cast<std::size_t>(found - begin));
+        c.pos = static_cast<std::size_t>(found - base) + 1;
+        c.lineContinues = false;
+        if (lfEnds)
+            return lfLineEnd(piece, end);
+        consumeLineFeed(c);
+        end = kCrLf;
+        return piece;
+    }
+    c.pos = c.end;
+    if (lfEnds && begin[size - 1] == '\r') { // it may be the first byte of the line's end
+        --c.pos;
+        return {begin, size - 1};
+    }
+    return {begin, size};
 }
 
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end)
@@ -408,6 +471,24 @@ std::span<char> OpenFiles::outputRoom(int channel, std::size_t atLeast)
     if (kBufferSize - c.end < atLeast)
         handOff(c);
     return {c.buffer.get() + c.end, kBufferSize - c.end};
+}
+
+void OpenFiles::setLongLineHead(int channel, std::size_t headBytes)
+{
+    checkedChannel(channel, false).headBytes = headBytes;
+}
+
+std::string_view OpenFiles::readLineRest(int channel, LineEnds lineEnds, std::string_view& end)
+{
+    Channel& c = checkedChannel(channel, false);
+    if (!c.lineContinues)
+        throw Failure("no line goes on");
+    return channeldetail::readLineRest(c, lineEnds == LineEnds::Lf, end);
+}
+
+void OpenFiles::writePart(int channel, std::string_view part)
+{
+    writeBytes(checkedChannel(channel, true), part.data(), part.size());
 }
 
 Text OpenFiles::ReadLine(int channel)

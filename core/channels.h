@@ -60,8 +60,22 @@ public:
     std::string_view readLfLineView(int channel, std::string_view& end);
     // The line as its convention reads it.
     std::string_view readLineViewIn(int channel, LineEnds lineEnds);
+    // From here until the channel is opened again, a line longer than the buffer and than
+    // `headBytes` may come as its first bytes alone (the head, at least headBytes and a buffer
+    // of them; a line longer than both together always does), and lineContinues says so. Its rest is then read with
+    // readLineRest, piece by piece, before anything else is read: memory stays flat whatever the
+    // line's length. In the LF convention a head never ends with a CR, which may belong to the end.
+    void setLongLineHead(int channel, std::size_t headBytes);
+    bool lineContinues(int channel);
+    // The next piece of the rest of the line, read with the convention of its head: a view valid
+    // until the next call on any channel, possibly empty. After the last piece lineContinues is
+    // false and `end` holds the line's own end as readLfLineView gives it (CR LF for the CR
+    // convention), "" when the file ended first.
+    std::string_view readLineRest(int channel, LineEnds lineEnds, std::string_view& end);
     // The two texts one after the other, then `end`: one line.
     void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
+    // Part of a line, without an end: a long line is written in pieces, its end with the last.
+    void writePart(int channel, std::string_view part);
     // For loops that take many lines at once. The bytes read and not taken yet: a view valid until
     // the next call on any channel, which may be empty; takeInput takes the first `count` of them.
     std::string_view pendingInput(int channel);
@@ -117,6 +131,11 @@ inline std::string_view OpenFiles::pendingInput(int channel)
 {
     channeldetail::Channel& c = checkedChannel(channel, false);
     return c.pos < c.end ? std::string_view(c.buffer.get() + c.pos, c.end - c.pos) : std::string_view();
+}
+
+inline bool OpenFiles::lineContinues(int channel)
+{
+    return checkedChannel(channel, false).lineContinues;
 }
 
 inline void OpenFiles::takeInput(int channel, std::size_t count)

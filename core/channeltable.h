@@ -29,6 +29,9 @@ struct Channel {
     bool endOfInput = false;
     bool skipLineFeed = false;        // a CR ended the buffer: an LF starting the next one is its pair
     std::string longLine;             // a line longer than the buffer is gathered here
+    // A line longer than the buffer and than this comes as its first bytes, and its rest in pieces.
+    std::size_t headBytes = static_cast<std::size_t>(-1);
+    bool lineContinues = false;       // the head of a line came alone: its rest is still to be read
     // Writing: a full buffer goes to a thread of its own, which writes it while the next one
     // fills. Kept between opens, as the buffer is.
     std::unique_ptr<char[]> spare;    // the buffer being written out, or the next one to fill
@@ -43,6 +46,8 @@ inline constexpr std::string_view kCrLf = "\r\n";
 inline constexpr std::string_view kLf = "\n";
 // As readLineSlowly where LF or CR LF ends a line; `end` gets the line's own end, "" for none.
 std::string_view readLfLineSlowly(Channel& c, std::string_view& end);
+// The next piece of the rest of a line whose head came alone; `lfEnds` as for readLfLineSlowly.
+std::string_view readLineRest(Channel& c, bool lfEnds, std::string_view& end);
 // The buffer is too full for the line.
 void writeLineSlowly(Channel& c, std::string_view text, std::string_view more, std::string_view end);
 

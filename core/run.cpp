@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/filesystem.h"
 #include "core/linetransformer.h"
+#include "core/longline.h"
 #include "core/numbers.h"
 #include "core/resultfile.h"
 #include <algorithm>
@@ -99,6 +100,8 @@ private:
         OpenFiles& files = files_; // in a register for the whole loop
         LineTransformer transformer(type, settings);
         transformer.yieldInside(this);
+        const LongLine longLine(type, settings);
+        files.setLongLineHead(kReadChannel, longLine.headBytes());
         std::string work;
         std::string_view end; // the line's own end, where each line keeps it
         for (;;) {
@@ -106,13 +109,19 @@ private:
                 line_ = files.readLfLineView(kReadChannel, end);
             else
                 line_ = files.readLineView(kReadChannel);
+            // Only a line that fills the buffer can go on past it.
+            const bool continues = line_.size() >= kChannelBufferSize - 1 && files.lineContinues(kReadChannel);
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
-            const LineResult piece = transformer.transform(line_, work);
+            const std::string_view deciding = continues ? longLine.decidingPart(line_) : line_;
+            const LineResult piece = transformer.transform(deciding, work);
             if (piece.stopped)
                 return false;
-            if constexpr (lineEnds == LineEnds::Lf) {
+            std::size_t lineBytes = line_.size();
+            if (continues) [[unlikely]] {
+                lineBytes += writeLongLine<lineEnds>(piece, longLine.keepsRest(piece), line_.substr(deciding.size()), end);
+            } else if constexpr (lineEnds == LineEnds::Lf) {
                 if (piece.write)
                     files.WriteLine(kWriteChannel, piece.text, piece.tail, end);
             } else if (piece.write) {
@@ -120,7 +129,7 @@ private:
             }
             ++OutNumLine_;
             Zameny_ += piece.increment;
-            ostatok_ -= static_cast<std::int64_t>(line_.size());
+            ostatok_ -= static_cast<std::int64_t>(lineBytes);
             unpublished_ = true;
             if (files.AtEndOfFile(kReadChannel))
                 return true;
@@ -129,6 +138,34 @@ private:
                     return true;
             }
         }
+    }
+
+    // A line whose head came alone: what the operation made of its deciding part, then the rest
+    // of the line, the head's own included, streamed through or dropped, then the tail and the
+    // line's end. Returns the bytes read after the head.
+    template <LineEnds lineEnds>
+    std::size_t writeLongLine(const LineResult& piece, bool keepsRest, std::string_view restOfHead, std::string_view& end)
+    {
+        const bool keep = piece.write && keepsRest;
+        if (piece.write)
+            files_.writePart(kWriteChannel, piece.text);
+        if (keep)
+            files_.writePart(kWriteChannel, restOfHead);
+        std::size_t bytes = 0;
+        while (files_.lineContinues(kReadChannel)) {
+            const std::string_view part = files_.readLineRest(kReadChannel, lineEnds, end);
+            bytes += part.size();
+            if (keep)
+                files_.writePart(kWriteChannel, part);
+        }
+        line_ = {};
+        if (piece.write) {
+            if constexpr (lineEnds == LineEnds::Lf)
+                files_.WriteLine(kWriteChannel, {}, piece.tail, end);
+            else
+                files_.WriteLine(kWriteChannel, piece.tail);
+        }
+        return bytes;
     }
 
     // After a line handled: the next lines that pass the pacer without a look at the clock, taken

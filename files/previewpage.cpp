@@ -13,15 +13,18 @@ namespace {
 // still far wider than the box, so that a page of any file appears at once.
 constexpr std::size_t kShownLineBytes = std::size_t{16} << 10;
 
-// In UTF-8 the cut falls where a character begins.
-void keep(PageLine& kept, std::string_view line, Characters characters)
+// In UTF-8 the cut falls where a character begins. A line longer than the buffer came as its
+// head alone: the rest, never shown, is read past.
+void keep(PageLine& kept, OpenFiles& files, std::string_view line, const TextConvention& convention)
 {
     std::size_t end = std::min(line.size(), kShownLineBytes);
-    if (characters == Characters::Utf8 && end < line.size()) // back to where the character the cut falls in begins
+    if (convention.characters == Characters::Utf8 && end < line.size()) // back to where the character the cut falls in begins
         for (int back = 0; back < 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80; ++back)
             --end;
     kept.bytes.assign(line.substr(0, end));
     kept.cut = line.size() > end;
+    for (std::string_view lineEnd; files.lineContinues(kReadChannel);)
+        kept.cut = !files.readLineRest(kReadChannel, convention.lineEnds, lineEnd).empty() || kept.cut;
 }
 
 void readPageLines(OpenFiles& files, const std::string& path, double firstLine, YieldPacer& pacer,
@@ -31,12 +34,13 @@ void readPageLines(OpenFiles& files, const std::string& path, double firstLine, 
     files.CloseAllFiles();
     show({});
     files.OpenForReading(kReadChannel, path);
+    files.setLongLineHead(kReadChannel, kShownLineBytes);
 
     // Up to the first line of the page: each read is followed by its yield.
     Page page(1);
     for (double line = 1; line <= firstLine; ++line) {
         const std::string_view read = files.readLineViewIn(kReadChannel, convention.lineEnds);
-        keep(page.front(), read, convention.characters);
+        keep(page.front(), files, read, convention);
         pacer.yield(read.size());
         if (files.AtEndOfFile(kReadChannel)) {
             show(page);
@@ -49,7 +53,7 @@ void readPageLines(OpenFiles& files, const std::string& path, double firstLine, 
     for (int line = 0; line < kLinesAfterFirst; ++line) {
         pacer.yield(0);
         const std::string_view next = files.readLineViewIn(kReadChannel, convention.lineEnds);
-        keep(page.emplace_back(), next, convention.characters);
+        keep(page.emplace_back(), files, next, convention);
         show(page);
         if (files.AtEndOfFile(kReadChannel))
             return;

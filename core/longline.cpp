@@ -1,0 +1,107 @@
+#include "core/longline.h"
+#include "core/characters.h"
+#include "core/failure.h"
+#include "core/numbers.h"
+#include <cmath>
+#include <optional>
+
+namespace linotvor {
+
+namespace {
+
+// Deciding parts longer than this are not worth it: the line is then gathered whole.
+constexpr std::size_t kMostDecidingCharacters = std::size_t{1} << 22;
+// The longest character: a deciding part of n characters lies in 4 n bytes.
+constexpr std::size_t kCharacterBytes = 4;
+// Bytes the head holds past the deciding part's last character, so that it is seen whole.
+constexpr std::size_t kLookAhead = 8;
+
+// Characters from the line's start to the end of the search window.
+std::optional<std::size_t> windowReach(const LineSettings& settings)
+{
+    std::optional<std::size_t> reach;
+    if (!resumeStep([&] {
+            const auto W = RoundToWhole<std::int32_t>(settings.FirstSim);
+            const auto N = RoundToWhole<std::int32_t>(settings.LenLine);
+            reach = static_cast<std::size_t>(std::max(W, 1)) + static_cast<std::size_t>(std::max(N, 0));
+        }))
+        return 1; // settings the operation fails on: it fails on any part of the line alike
+    return reach;
+}
+
+// Characters that decide the whole line for the operation, or none.
+std::optional<std::size_t> decidingCharacters(OperationType operationType, const LineSettings& settings)
+{
+    switch (operationType) {
+    case opDeleteContaining:
+    case opCutToEnd:
+        return windowReach(settings);
+    case opReplace: {
+        // The text after an occurrence is counted back from the line's end and rounded, halves to
+        // even: for a FirstSim of some half its length depends on whether the line's length is
+        // even, which only the whole line tells.
+        const double fraction = static_cast<double>(settings.FirstSim) - std::floor(settings.FirstSim);
+        if (fraction == 0.5)
+            return std::nullopt;
+        // Each replacement may draw up to the search text and one character more into the
+        // window, where a rounded piece drops one.
+        const std::optional<std::size_t> reach = windowReach(settings);
+        const std::size_t drawn = settings.searchText.size() + 1;
+        if (settings.replacements.size() > kMostDecidingCharacters / drawn)
+            return std::nullopt;
+        return *reach + settings.replacements.size() * drawn + 1;
+    }
+    case opAppend: {
+        if (!settings.cutEnabled || settings.cutLength.empty())
+            return 0;
+        std::optional<std::size_t> cut;
+        if (!resumeStep([&] {
+                cut = static_cast<std::size_t>(std::max<std::int64_t>(RoundToWhole(TextToNumber(settings.cutLength)), 0));
+            }))
+            return 1;
+        return *cut + 1;
+    }
+    case opDeleteEmpty: // only whether the line is empty, and a long one never is
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+LongLine::LongLine(OperationType operationType, const LineSettings& settings)
+    : operationType_(operationType),
+      cuts_(settings.cutEnabled && !settings.cutLength.empty()),
+      replaces_(!settings.replacements.empty()),
+      characters_(settings.convention.characters != Characters::SingleByte)
+{
+    const std::optional<std::size_t> characters = decidingCharacters(operationType, settings);
+    if (characters && *characters <= kMostDecidingCharacters)
+        headBytes_ = *characters * (characters_ ? kCharacterBytes : 1) + kLookAhead;
+}
+
+std::string_view LongLine::decidingPart(std::string_view head) const
+{
+    if (!characters_ || head.size() <= kLookAhead)
+        return head;
+    // Characters are found from the line's start, each with all the bytes it could take.
+    const std::size_t last = head.size() - kLookAhead;
+    std::size_t at = 0;
+    while (at < last)
+        at += utf8CharacterSize(head, at);
+    return head.substr(0, at);
+}
+
+bool LongLine::keepsRest(const LineResult& piece) const
+{
+    switch (operationType_) {
+    case opReplace: return replaces_; // without entries an empty line is written
+    case opDeleteContaining:
+    case opDeleteEmpty: return piece.write;
+    case opAppend: return !cuts_;
+    case opCutToEnd: return piece.increment == 0;
+    default: return false;
+    }
+}
+
+} // namespace linotvor
