@@ -88,7 +88,8 @@ private:
         if (!request_.renameSources)
             return {true, outcome.line + QStringLiteral(", результат в ") + resultName};
         // As the window's Rename: one rename over the source; on a failure both files stay.
-        withFailureExit([&] { replaceSourceByResult(source, result, made); },
+        const OldContent old = request_.trashReplaced ? OldContent::ToTrash : OldContent::Discard;
+        withFailureExit([&] { replaceSourceByResult(source, result, made, old); },
                         [&](const Failure& failure) {
                             outcome = {false, QStringLiteral("результат в %1, но заменить им исходный файл не удалось: %2")
                                                   .arg(resultName, QString::fromUtf8(failure.what()))};

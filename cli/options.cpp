@@ -7,7 +7,7 @@
 namespace linotvor::cli {
 namespace {
 
-enum class Option { Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, Help };
+enum class Option { Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, NoTrash, Help };
 
 struct KnownOption {
     Option option;
@@ -16,7 +16,7 @@ struct KnownOption {
     bool takesValue;
 };
 
-constexpr std::array<KnownOption, 12> kOptions{{
+constexpr std::array<KnownOption, 13> kOptions{{
     {Option::Operation, "operation", 'o', true},
     {Option::Search, "search", 's', true},
     {Option::Replace, "replace", 'r', true},
@@ -28,6 +28,7 @@ constexpr std::array<KnownOption, 12> kOptions{{
     {Option::CodePage, "codepage", 0, true},
     {Option::LineEnds, "line-ends", 0, true},
     {Option::Rename, "rename", 0, false},
+    {Option::NoTrash, "no-trash", 0, false},
     {Option::Help, "help", 'h', false},
 }};
 
@@ -67,6 +68,7 @@ struct Given {
     QStringList replacements;
     bool ignoreCase = false;
     bool rename = false;
+    bool noTrash = false;
     bool help = false;
     QList<QByteArray> files;
 };
@@ -146,6 +148,7 @@ private:
         case Option::LineEnds: return once(given.lineEnds);
         case Option::IgnoreCase: given.ignoreCase = true; return std::nullopt;
         case Option::Rename: given.rename = true; return std::nullopt;
+        case Option::NoTrash: given.noTrash = true; return std::nullopt;
         case Option::Help: given.help = true; return std::nullopt;
         }
         return std::nullopt;
@@ -224,6 +227,8 @@ std::optional<Usage> checkFiles(const Given& given)
         return Usage{QStringLiteral("- (стандартный ввод и вывод) не сочетается с другими файлами")};
     if (given.files.contains(kStandardStreams) && given.rename)
         return Usage{QStringLiteral("--rename не сочетается с - (стандартным вводом и выводом)")};
+    if (given.noTrash && !given.rename)
+        return Usage{QStringLiteral("--no-trash имеет смысл только с --rename")};
     return std::nullopt;
 }
 
@@ -309,6 +314,7 @@ std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
     }
     settings.ignoreCase = given.ignoreCase;
     request.renameSources = given.rename;
+    request.trashReplaced = !given.noTrash;
     request.files = given.files;
     return std::nullopt;
 }
@@ -387,7 +393,10 @@ QString helpText()
         "                       же, как в исходном файле)\n"
         "                       Столбцы и длина в --from, --width и --cut считаются в знаках,\n"
         "                       в том числе в utf-8\n"
-        "      --rename         заменить каждый исходный файл его результатом\n"
+        "      --rename         заменить каждый исходный файл его результатом; прежнее\n"
+        "                       содержимое уходит в корзину рабочего стола\n"
+        "      --no-trash       с --rename: заменить, не сохраняя прежнее содержимое\n"
+        "                       в корзине (там, где корзины нет)\n"
         "  -h, --help           эта справка\n"
         "      --               дальше только файлы\n"
         "\n"

@@ -19,6 +19,7 @@ struct RunRequest {
     CodePage codePage = CodePage::Windows1251;
     LineEnds lineEnds = LineEnds::CrLf;
     bool renameSources = false;
+    bool trashReplaced = true;        // with renameSources: the old content goes to the trash
     QList<QByteArray> files;          // the file system's bytes, or kStandardStreams
 };
 

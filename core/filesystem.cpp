@@ -2,6 +2,7 @@
 #include "core/failure.h"
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,7 +101,8 @@ FileIdentity identityOf(const struct ::stat& status) noexcept
 {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
             static_cast<std::int64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
 }
 
 std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept
@@ -112,6 +114,35 @@ std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks
         || !S_ISREG(status.st_mode))
         return std::nullopt;
     return identityOf(status);
+}
+
+std::string resolvedPath(const std::string& path)
+{
+    checkPath(path);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        throw systemFailure("realpath", errno);
+    std::string whole(resolved);
+    std::free(resolved);
+    return whole;
+}
+
+bool isSymbolicLink(const std::string& path) noexcept
+{
+    struct stat status {};
+    return !path.empty() && path.find('\0') == std::string::npos && ::lstat(path.c_str(), &status) == 0
+        && S_ISLNK(status.st_mode);
+}
+
+int linkOpenFile(int fd, int folder, const std::string& name) noexcept
+{
+    // Through /proc for any user; AT_EMPTY_PATH where /proc is not mounted (it may need privilege).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
+        return errno;
+    return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
 std::string reasonForError(int error)
@@ -163,75 +194,6 @@ int writeAll(int fd, const char* data, std::size_t size, std::size_t* written) n
     if (written)
         *written = done;
     return error;
-}
-
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
-
-void replaceFile(const std::string& target, const std::string& replacement)
-{
-    checkPath(target);
-    checkPath(replacement);
-    // The replacement through its own descriptor, never through a link planted at its name.
-    const Descriptor file(::open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        throw systemFailure("open result", errno);
-    struct stat replacementStatus {}, targetStatus {};
-    if (::fstat(file.get(), &replacementStatus) != 0)
-        throw systemFailure("fstat result", errno);
-    if (!S_ISREG(replacementStatus.st_mode))
-        throw Failure("файл результата не является обычным файлом", "result: not a regular file");
-    if (::stat(target.c_str(), &targetStatus) != 0)
-        throw systemFailure("stat source", errno);
-    if (!S_ISREG(targetStatus.st_mode))
-        throw Failure("исходный файл не является обычным файлом", "source: not a regular file");
-    if (targetStatus.st_dev == replacementStatus.st_dev && targetStatus.st_ino == replacementStatus.st_ino)
-        throw Failure("файл результата и есть исходный файл", "source and result: the same file");
-    if ((targetStatus.st_mode & S_IWUSR) == 0)
-        throw Failure("исходный файл защищён от записи", "source: no write permission for its owner");
-
-    // Owner and group first: a change of owner clears the set-user and set-group bits.
-    if ((targetStatus.st_uid != replacementStatus.st_uid || targetStatus.st_gid != replacementStatus.st_gid)
-        && ::fchown(file.get(), targetStatus.st_uid, targetStatus.st_gid) != 0 && errno != EPERM)
-        throw systemFailure("fchown result", errno);
-    const mode_t permissions = targetStatus.st_mode & 07777;
-    if (::fchmod(file.get(), permissions) != 0)
-        throw systemFailure("fchmod result", errno);
-    const auto restore = [&] {
-        ::fchmod(file.get(), replacementStatus.st_mode & 07777); // leave the replacement as it was
-    };
-    if (::fsync(file.get()) != 0) {
-        const int error = errno;
-        restore();
-        throw systemFailure("fsync result", error);
-    }
-    if (::rename(replacement.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        restore();
-        throw systemFailure("rename", error);
-    }
-    // The rename is made; the folder's fsync only hastens it to the disk, so its failure (some file
-    // systems refuse a folder's fsync) changes nothing the user could act on.
-    const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
 }
 
 } // namespace linotvor

@@ -28,24 +28,27 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;   // an edit that puts the modification time back still moves this
     bool operator==(const FileIdentity&) const = default;
 };
 // The regular file at `path` (a link followed only when `followLinks`); none when no regular
 // file is there or it cannot be looked up.
 std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept;
 
-// Puts `replacement` in the place of `target` in one atomic step (a rename over it), durably:
-// the replacement's data reach the disk before the rename, and the rename before the return.
-// The replacement gets target's permission bits and, where the process may, its owner and group,
-// set through the open file. A target without its owner's write permission is refused. On any
-// failure both files stay as they were and Failure says why in the user's words.
-void replaceFile(const std::string& target, const std::string& replacement);
-
 // The file name after the last "/", and the folder before it ("." for a bare name).
 std::string namePartOf(const std::string& path);
 std::string folderOf(const std::string& path);
 // The identity of the file fstat or stat described.
 FileIdentity identityOf(const struct ::stat& status) noexcept;
+
+// The whole path of the file at `path` with every link resolved, as realpath gives it.
+std::string resolvedPath(const std::string& path);
+// Whether `path` itself is a symbolic link.
+bool isSymbolicLink(const std::string& path) noexcept;
+
+// Gives the open file `fd` one more name, `name` in the open folder `folder`, whatever has become of
+// the name it was opened by. 0 when done, else the errno (EEXIST when the name is taken).
+int linkOpenFile(int fd, int folder, const std::string& name) noexcept;
 
 // The user's words for a system error number, for the messages of file operations.
 std::string reasonForError(int error);

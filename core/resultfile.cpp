@@ -156,6 +156,9 @@ FinishedRun ResultFile::finish()
     if (::renameat(folder_, unfinishedName_.c_str(), folder_, resultName_.c_str()) != 0)
         throw systemFailure("rename result", errno);
     unfinished_ = false;
+    // The rename itself moves the change time: the identity is the file's as it now stands.
+    if (::fstat(held_, &mine) != 0)
+        throw systemFailure("fstat result", errno);
     return {source_, result_, sourceIdentity_, identityOf(mine)};
 }
 

@@ -1,8 +1,10 @@
 #include "files/replacesource.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
+#include "core/replacefile.h"
 #include "files/log.h"
 #include "files/nativepath.h"
+#include "files/trash.h"
 
 namespace linotvor {
 
@@ -33,12 +35,14 @@ bool resultStillAsMade(const QString& sourcePath, const QString& resultPath, con
     return whatChanged(nativePath(sourcePath), nativePath(resultPath), made).empty();
 }
 
-void replaceSourceByResult(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made)
+void replaceSourceByResult(const QString& sourcePath, const QString& resultPath, const std::optional<FinishedRun>& made,
+                           OldContent old)
 {
-    replaceSourceByResult(nativePath(sourcePath), nativePath(resultPath), made);
+    replaceSourceByResult(nativePath(sourcePath), nativePath(resultPath), made, old);
 }
 
-void replaceSourceByResult(const std::string& source, const std::string& result, const std::optional<FinishedRun>& made)
+void replaceSourceByResult(const std::string& source, const std::string& result, const std::optional<FinishedRun>& made,
+                           OldContent old)
 {
     try {
         if (sameFile(source, result))
@@ -48,7 +52,14 @@ void replaceSourceByResult(const std::string& source, const std::string& result,
         const SourceLock lock(source);
         if (lock.busy())
             throw Failure("исходный файл сейчас обрабатывает другой запуск программы", "source: locked by another run");
-        replaceFile(source, result);
+        // As an editor saves through a link: the file it points to is replaced and the link stays.
+        const std::string target = resolvedPath(source);
+        if (isSymbolicLink(source) && deviceOf(target) != deviceOf(result))
+            throw Failure("исходный файл — ссылка на файл на другом диске, чем файл результата",
+                          "source: a link to another file system than the result's");
+        replaceFile(target, result,
+                    {made->sourceIdentity, made->resultIdentity,
+                     old == OldContent::ToTrash ? std::optional(trashEntryFor(target)) : std::nullopt, {}});
     } catch (const Failure& failure) {
         logFailed(lcFiles(), QStringLiteral("replace %1 -> %2").arg(displayedPath(result), displayedPath(source)), failure);
         throw;

@@ -130,6 +130,8 @@ private:
 
     void openSource(const std::function<std::optional<QString>()>& choose);
     void refuseUnreadableName(const QString& shown);
+    // The info line's size and line count of the source; left as it was when either fails.
+    void showSourceFigures();
     void installFileDrop();
     bool acceptsFileDrop(const QDropEvent& event) const;
     void buildControls();

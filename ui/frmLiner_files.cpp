@@ -91,17 +91,22 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
     setWindowTitle(literalTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName));
     Label7->setText(QStringLiteral("Минуточку..."));
     showTextGuess(guessFileText(cldFileName.FileName));
+    showSourceFigures();
+    frmAll->setVisible(true);
+    lblOst->setText(QStringLiteral("0%"));
+    lblZameny->setText(QStringLiteral("0 раз"));
+    View(PreviewFile::Source);
+    cmdTxtView->setEnabled(true);
+}
+
+void frmLiner::showSourceFigures()
+{
     resumeStep([this] {
         const std::int64_t size = fileSize(cldFileName.FileName);
         const std::int64_t lines = NumLines();
         Label7->setText(QStringLiteral("Файл ") + cldFileName.FileName + QStringLiteral(": ") + numberText(size)
                         + QStringLiteral(" символов, ") + numberText(lines) + QStringLiteral(" строк."));
     });
-    frmAll->setVisible(true);
-    lblOst->setText(QStringLiteral("0%"));
-    lblZameny->setText(QStringLiteral("0 раз"));
-    View(PreviewFile::Source);
-    cmdTxtView->setEnabled(true);
 }
 
 std::int64_t frmLiner::NumLines()
@@ -120,6 +125,8 @@ void frmLiner::cmdReName_Click()
             lblOst->setText(QStringLiteral("0%"));
             lblZameny->setText(QStringLiteral("0 раз"));
             endFileWork(*files_);
+            // The source now holds the result: its figures, not the ones measured at the open.
+            showSourceFigures();
         },
         [&](const Failure& failure) {
             platform_.ShowMessage(QStringLiteral("Не удалось заменить исходный файл\r") + source

@@ -1,5 +1,6 @@
 #include "core/failure.h"
 #include "core/filesystem.h"
+#include "core/replacefile.h"
 #include "common/scratch.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -257,7 +257,9 @@ void FilesTest::renameReplacesTheSourceKeepingItsPermissions()
     QCOMPARE(label(window, "lblOst"), QStringLiteral("0%"));
     QCOMPARE(label(window, "lblZameny"), QStringLiteral("0 раз"));
     QCOMPARE(window->windowTitle(), caption);
-    QCOMPARE(label(window, "Label7"), info);
+    // The info line tells what the source holds now: the result's size and lines.
+    QVERIFY(label(window, "Label7") != info);
+    QCOMPARE(label(window, "Label7"), infoLine(source, static_cast<int>(Folder::read(source).size()), 2));
     QVERIFY(window.platform.messages.isEmpty());
 }
 

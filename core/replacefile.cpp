@@ -1,0 +1,187 @@
+#include "core/replacefile.h"
+#include "core/failure.h"
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace linotvor {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool sameInode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A hidden name beside `name` that nobody can guess in advance and that fits a folder's limit.
+std::string freshNameFor(const std::string& name)
+{
+    unsigned char random[8] {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        throw systemFailure("getrandom", errno);
+    char suffix[2 * sizeof random + 1] {};
+    for (std::size_t i = 0; i < sizeof random; ++i)
+        std::snprintf(suffix + 2 * i, 3, "%02x", random[i]);
+    constexpr std::size_t room = NAME_MAX - 2 - 2 * sizeof random;
+    std::string fresh(1, '.');
+    fresh.append(name, 0, room).append(1, '.').append(suffix);
+    return fresh;
+}
+
+// Refuses unless the caller may write the file as the kernel judges it (effective ids, groups, ACL).
+void checkWritable(int fd, const struct stat& status)
+{
+    if ((status.st_mode & S_IWUSR) == 0)
+        throw Failure("исходный файл защищён от записи", "source: no write permission for its owner");
+    int allowed = ::faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH);
+    if (allowed != 0 && (errno == EINVAL || errno == ENOSYS))
+        allowed = ::faccessat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), W_OK, AT_EACCESS);
+    if (allowed != 0 && (errno == EACCES || errno == EPERM))
+        throw Failure("у вас нет права изменять исходный файл", "source: not writable for the caller");
+    if (allowed != 0)
+        throw systemFailure("faccessat source", errno);
+}
+
+// The replacement gets the target's owner and group, or the replace is refused: a file of another
+// user's must not become the caller's. Then its permission bits (the owner's change clears set-id bits).
+void takeOwnerAndMode(int fd, const struct stat& target, struct stat& replacement)
+{
+    if (target.st_uid != replacement.st_uid || target.st_gid != replacement.st_gid) {
+        const bool changed = ::fchown(fd, target.st_uid, target.st_gid) == 0;
+        if (!changed && errno != EPERM)
+            throw systemFailure("fchown result", errno);
+        if (!changed)
+            throw Failure("владельца и группу исходного файла сохранить нельзя: он принадлежит другому пользователю",
+                          "source: its owner and group cannot be given to the result");
+    }
+    // Only where the bits differ: fchmod would also reset an access list's mask.
+    if ((target.st_mode & 07777) != (replacement.st_mode & 07777) && ::fchmod(fd, target.st_mode & 07777) != 0)
+        throw systemFailure("fchmod result", errno);
+}
+
+} // namespace
+
+void replaceFile(const std::string& target, const std::string& replacement, const ReplaceChecks& checks)
+{
+    checkPath(target);
+    checkPath(replacement);
+    const auto reached = [&](ReplaceStep step) {
+        if (checks.reached)
+            checks.reached(step);
+    };
+    // Both files through their own descriptors, never through a link planted at either name.
+    const Descriptor result(::open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (result.get() < 0)
+        throw systemFailure("open result", errno);
+    struct stat resultStatus {}, sourceStatus {};
+    if (::fstat(result.get(), &resultStatus) != 0)
+        throw systemFailure("fstat result", errno);
+    if (!S_ISREG(resultStatus.st_mode))
+        throw Failure("файл результата не является обычным файлом", "result: not a regular file");
+    if (checks.replacementWas && identityOf(resultStatus) != *checks.replacementWas)
+        throw Failure("файл результата изменён или подменён после запуска", "result: not the file the run made");
+    const Descriptor source(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (source.get() < 0)
+        throw systemFailure("open source", errno);
+    if (::fstat(source.get(), &sourceStatus) != 0)
+        throw systemFailure("fstat source", errno);
+    if (!S_ISREG(sourceStatus.st_mode))
+        throw Failure("исходный файл не является обычным файлом", "source: not a regular file");
+    if (sameInode(sourceStatus, resultStatus))
+        throw Failure("файл результата и есть исходный файл", "source and result: the same file");
+    if (checks.targetWas && identityOf(sourceStatus) != *checks.targetWas)
+        throw Failure("исходный файл изменён после запуска", "source: not the file the run read");
+    if (sourceStatus.st_dev != resultStatus.st_dev)
+        throw systemFailure("source and result", EXDEV);
+    checkWritable(source.get(), sourceStatus);
+    const std::string targetName = namePartOf(target);
+    const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        throw systemFailure("open source folder", errno);
+
+    const mode_t resultMode = resultStatus.st_mode & 07777;
+    takeOwnerAndMode(result.get(), sourceStatus, resultStatus);
+    std::optional<TrashedCopy> trashed;
+    std::string fresh;
+    const auto undo = [&] {
+        if (!fresh.empty())
+            ::unlinkat(folder.get(), fresh.c_str(), 0);
+        if (trashed)
+            trashed->forget();
+        ::fchmod(result.get(), resultMode);   // the replacement as it was
+    };
+    try {
+        if (::fsync(result.get()) != 0)
+            throw systemFailure("fsync result", errno);
+        reached(ReplaceStep::Checked);
+        if (checks.trash) {
+            trashed.emplace(source.get(), targetName, *checks.trash);
+            reached(ReplaceStep::InTrash);
+        }
+        // The checked replacement itself under a fresh name: what moved at its own name meanwhile
+        // is never what replaces the target.
+        for (int error = EEXIST; error == EEXIST;) {
+            fresh = freshNameFor(targetName);
+            error = linkOpenFile(result.get(), folder.get(), fresh);
+            if (error != 0 && error != EEXIST) {
+                fresh.clear();
+                throw systemFailure("link result", error);
+            }
+        }
+        reached(ReplaceStep::Linked);
+        // An exchange leaves what stood at the target's name under the fresh one, to be checked:
+        // only the file that was checked may go; anything else is put back.
+        if (::renameat2(folder.get(), fresh.c_str(), folder.get(), targetName.c_str(), RENAME_EXCHANGE) == 0) {
+            struct stat displaced {};
+            if (::fstatat(folder.get(), fresh.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) != 0
+                || !sameInode(displaced, sourceStatus)) {
+                ::renameat2(folder.get(), fresh.c_str(), folder.get(), targetName.c_str(), RENAME_EXCHANGE);
+                throw Failure("исходный файл изменён после запуска", "source: another file took its name");
+            }
+        } else if (errno != EINVAL && errno != ENOSYS) {
+            throw systemFailure("rename", errno);
+        } else if (::renameat(folder.get(), fresh.c_str(), folder.get(), targetName.c_str()) != 0) {
+            throw systemFailure("rename", errno);
+        } else {
+            fresh.clear();   // a plain rename took the fresh name along
+        }
+    } catch (...) {
+        undo();
+        throw;
+    }
+    // The replace is made: what follows only tidies and hastens it to the disk, so a failure there
+    // (some file systems refuse a folder's fsync) changes nothing the user could act on.
+    if (!fresh.empty())
+        ::unlinkat(folder.get(), fresh.c_str(), 0);   // the old content, kept in the trash
+    ::fsync(folder.get());
+    reached(ReplaceStep::Renamed);
+    struct stat left {};
+    if (::lstat(replacement.c_str(), &left) == 0 && sameInode(left, resultStatus))
+        ::unlink(replacement.c_str());
+    const Descriptor resultFolder(::open(folderOf(replacement).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (resultFolder.get() >= 0)
+        ::fsync(resultFolder.get());
+    reached(ReplaceStep::Cleaned);
+}
+
+} // namespace linotvor
