@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <vector>
 #include <unistd.h>
 
 namespace linotvor {
@@ -79,6 +83,44 @@ void takeOwnerAndMode(int fd, const struct stat& target, struct stat& replacemen
         throw systemFailure("fchmod result", errno);
 }
 
+// The names of the extended attributes of an open file, each ending in a NUL.
+std::vector<char> attributeNames(int fd)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::vector<char>() : throw systemFailure("flistxattr source", errno);
+        std::vector<char> names(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return names;
+        }
+        if (errno != ERANGE)
+            throw systemFailure("flistxattr source", errno);
+    }
+}
+
+// The replacement gets the target's extended attributes, its access list among them (stored as
+// the attribute system.posix_acl_access), after its mode: a mode set later would narrow the list's
+// mask. Attributes the caller may not set (security.*, trusted.*) are kept by the kernel's rules alone.
+void takeAttributes(int from, int to)
+{
+    const std::vector<char> names = attributeNames(from);
+    for (std::size_t at = 0; at < names.size(); at += std::char_traits<char>::length(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        const bool optional = std::string_view(name).starts_with("security.") || std::string_view(name).starts_with("trusted.");
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        std::vector<char> value(size > 0 ? static_cast<std::size_t>(size) : 0);
+        const ssize_t got = size < 0 ? size : ::fgetxattr(from, name, value.data(), value.size());
+        if (got >= 0 && ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) == 0)
+            continue;
+        if (!optional)
+            throw Failure("права доступа или атрибуты исходного файла перенести на результат нельзя",
+                          std::string("attribute ") + name + ": " + std::strerror(errno));
+    }
+}
+
 } // namespace
 
 void replaceFile(const std::string& target, const std::string& replacement, const ReplaceChecks& checks)
@@ -131,11 +173,12 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
         ::fchmod(result.get(), resultMode);   // the replacement as it was
     };
     try {
+        takeAttributes(source.get(), result.get());
         if (::fsync(result.get()) != 0)
             throw systemFailure("fsync result", errno);
         reached(ReplaceStep::Checked);
-        if (checks.trash) {
-            trashed.emplace(source.get(), targetName, *checks.trash);
+        if (checks.trashFor) {
+            trashed.emplace(source.get(), targetName, checks.trashFor(target));
             reached(ReplaceStep::InTrash);
         }
         // The checked replacement itself under a fresh name: what moved at its own name meanwhile
@@ -145,6 +188,8 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
             error = linkOpenFile(result.get(), folder.get(), fresh);
             if (error != 0 && error != EEXIST) {
                 fresh.clear();
+                if (error == ENOENT)   // its last name went to another file after the check
+                    throw Failure("файл результата изменён или подменён после запуска", "result: its name was taken");
                 throw systemFailure("link result", error);
             }
         }

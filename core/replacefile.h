@@ -20,7 +20,8 @@ enum class ReplaceStep {
 struct ReplaceChecks {
     std::optional<FileIdentity> targetWas;        // refused unless the target still is this file
     std::optional<FileIdentity> replacementWas;   // the same for the replacement
-    std::optional<TrashEntry> trash;              // where the old content goes; none: nowhere
+    // Where the old content goes, asked once the files are checked; none: nowhere.
+    std::function<TrashEntry(const std::string& target)> trashFor;
     std::function<void(ReplaceStep)> reached;     // told after each step (a seam for crash tests)
 };
 

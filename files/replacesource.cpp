@@ -59,7 +59,7 @@ void replaceSourceByResult(const std::string& source, const std::string& result,
                           "source: a link to another file system than the result's");
         replaceFile(target, result,
                     {made->sourceIdentity, made->resultIdentity,
-                     old == OldContent::ToTrash ? std::optional(trashEntryFor(target)) : std::nullopt, {}});
+                     old == OldContent::ToTrash ? trashEntryFor : std::function<TrashEntry(const std::string&)>(), {}});
     } catch (const Failure& failure) {
         logFailed(lcFiles(), QStringLiteral("replace %1 -> %2").arg(displayedPath(result), displayedPath(source)), failure);
         throw;
