@@ -1,7 +1,9 @@
 #include "files/textguess.h"
 #include "core/characters.h"
 #include "files/nativepath.h"
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +15,74 @@ namespace {
 
 // Enough for hundreds of lines, read in one call before the line count reads the whole file.
 constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
+
+constexpr std::array<CodePage, 3> kSingleBytePages{CodePage::Windows1251, CodePage::Koi8R, CodePage::Ibm866};
+
+// How often each letter comes in Russian prose, per 10,000 letters: а to я, then ё.
+constexpr std::array<int, 33> kLetterShare{801, 159, 454, 170, 298, 845, 94,  165, 735, 121, 349,
+                                           440, 321, 670, 1097, 281, 473, 547, 626, 262, 26,  97,
+                                           48,  144, 73,  36,  4,   190, 174, 32,  64,  201, 4};
+// A character beyond ASCII that is no Cyrillic letter (a dash, a quote, a frame) is rare in text;
+// a capital letter right after a small one is rarer still: misread code pages make both.
+const double kOtherCharacter = std::log(3.0 / 10000);
+const double kCapitalInsideWord = std::log(1.0 / 100);
+// How much likelier one reading must be to count as told apart: e^6, some 400 times, which a few
+// words of real text give (measured on Russian manual pages cut into pieces of 64 bytes).
+constexpr double kDecidingMargin = 6.0;
+
+bool isRussianLetter(QChar c)
+{
+    const char16_t code = c.unicode();
+    return (code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451;
+}
+
+double letterWeight(QChar lower)
+{
+    const char16_t code = lower.unicode();
+    const int share = code == 0x451 ? kLetterShare[32] : kLetterShare[static_cast<std::size_t>(code - 0x430)];
+    return std::log(share / 10000.0);
+}
+
+// How likely the bytes read as Russian text in the code page, as a log of the odds.
+double russianScore(CodePage codePage, std::string_view sample)
+{
+    const QString text = decodeText(codePage, sample);
+    double score = 0;
+    QChar previous;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            if (!isRussianLetter(c)) {
+                score += kOtherCharacter;
+            } else {
+                score += letterWeight(c.toLower());
+                if (c.isUpper() && isRussianLetter(previous) && previous.isLower())
+                    score += kCapitalInsideWord;
+            }
+        }
+        previous = c;
+    }
+    return score;
+}
+
+// The single-byte code page the sample reads best in: Windows-1251 unless another one is clearly
+// likelier. `decided`: the best one is clearly likelier than each of the others.
+CodePage likeliestSingleBytePage(std::string_view sample, bool& decided)
+{
+    std::array<double, kSingleBytePages.size()> scores{};
+    for (std::size_t page = 0; page < kSingleBytePages.size(); ++page)
+        scores[page] = russianScore(kSingleBytePages[page], sample);
+    std::size_t best = 0;
+    for (std::size_t page = 1; page < scores.size(); ++page)
+        if (scores[page] > scores[best])
+            best = page;
+    if (scores[best] <= scores[0] + kDecidingMargin)
+        best = 0;
+    decided = true;
+    for (std::size_t page = 0; page < scores.size(); ++page)
+        if (page != best && scores[best] <= scores[page] + kDecidingMargin)
+            decided = false;
+    return kSingleBytePages[best];
+}
 
 // The sample's end may cut the last character: its first bytes are all there is of it.
 std::string_view withoutCutCharacter(std::string_view sample)
@@ -31,18 +101,40 @@ std::string_view withoutCutCharacter(std::string_view sample)
     return sample.size() - start < needed ? sample.substr(0, start) : sample;
 }
 
-} // namespace
-
-TextGuess guessText(std::string_view sample)
+std::optional<LineEnds> lineEndsOf(std::string_view sample)
 {
-    TextGuess guess;
-    const std::string_view whole = withoutCutCharacter(sample);
-    guess.utf8 = !isAscii(whole) && isValidUtf8(whole);
-    guess.lfOnly = sample.find('\n') != std::string_view::npos && sample.find('\r') == std::string_view::npos;
-    return guess;
+    bool crLf = false;
+    bool loneCr = false;
+    bool loneLf = false;
+    for (std::size_t at = sample.find_first_of("\r\n"); at != std::string_view::npos; at = sample.find_first_of("\r\n", at + 1)) {
+        if (sample[at] == '\n') {
+            loneLf = loneLf || at == 0 || sample[at - 1] != '\r';
+        } else if (at + 1 < sample.size() && sample[at + 1] == '\n') {
+            crLf = true;
+        } else if (at + 1 < sample.size()) {   // a CR that ends the sample may be followed by its LF
+            loneCr = true;
+        }
+    }
+    if (loneLf && !loneCr)
+        return LineEnds::Lf;
+    if ((crLf || loneCr) && !loneLf)
+        return LineEnds::CrLf;
+    return std::nullopt;
 }
 
-TextGuess guessFileText(const QString& path)
+} // namespace
+
+TextLook lookOfText(std::string_view sample)
+{
+    TextLook look;
+    const std::string_view whole = withoutCutCharacter(sample);
+    if (!isAscii(whole))
+        look.codePage = isValidUtf8(whole) ? CodePage::Utf8 : likeliestSingleBytePage(sample, look.lettersDecided);
+    look.lineEnds = lineEndsOf(sample);
+    return look;
+}
+
+TextLook lookOfFile(const QString& path)
 {
     // Without blocking, and only a regular file: a FIFO would wait for a writer, a device never end.
     const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -63,7 +155,39 @@ TextGuess guessFileText(const QString& path)
         sample.resize(got);
     }
     ::close(fd);
-    return guessText(sample);
+    return lookOfText(sample);
+}
+
+TextOffer offerFor(const TextLook& look, const TextChoice& chosen)
+{
+    TextOffer offer;
+    if (look.codePage && *look.codePage != chosen.codePage
+        && (*look.codePage == CodePage::Utf8 || chosen.codePage == CodePage::Utf8 || look.lettersDecided))
+        offer.codePage = look.codePage;
+    if (look.lineEnds && *look.lineEnds != chosen.lineEnds)
+        offer.lineEnds = look.lineEnds;
+    return offer;
+}
+
+TextChoice choiceFor(const TextLook& look)
+{
+    return {look.codePage.value_or(CodePage::Utf8), look.lineEnds.value_or(LineEnds::Lf)};
+}
+
+QString codePageTitle(CodePage codePage)
+{
+    switch (codePage) {
+    case CodePage::Windows1251: return QStringLiteral("Windows-1251");
+    case CodePage::Utf8: return QStringLiteral("UTF-8");
+    case CodePage::Koi8R: return QStringLiteral("KOI8-R");
+    case CodePage::Ibm866: return QStringLiteral("IBM866");
+    }
+    return {};
+}
+
+QString lineEndsTitle(LineEnds lineEnds)
+{
+    return lineEnds == LineEnds::Lf ? QStringLiteral("LF") : QStringLiteral("CR LF");
 }
 
 } // namespace linotvor

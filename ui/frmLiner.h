@@ -138,7 +138,7 @@ private:
     void buildMenu();
     void buildTextMenu();
     void showTextChoice();
-    void showTextGuess(const TextGuess& guess);
+    void showTextGuess(const TextLook& look);
     void mnuTextChoice_Click();
     void mnuTextSwitch_Click();
     void chainTabOrder();
@@ -155,7 +155,7 @@ private:
 
     Platform& platform_;
     TextChoice textChoice_;
-    TextGuess textGuess_;                  // what the open file looks like, while the choice differs
+    TextOffer textOffer_;                  // what the open file looks like, where the choice differs
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
     std::unique_ptr<OpenFiles> files_;     // the run, the line count and the page read and close them

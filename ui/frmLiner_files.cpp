@@ -90,7 +90,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
     NewFileName = resultPathFor(cldFileName.FileName);   // "" for a path of fewer than three characters
     setWindowTitle(literalTitle(QStringLiteral("Линотвор: извращаем из ") + cldFileName.FileName + QStringLiteral(" в ") + NewFileName));
     Label7->setText(QStringLiteral("Минуточку..."));
-    showTextGuess(guessFileText(cldFileName.FileName));
+    showTextGuess(lookOfFile(cldFileName.FileName));
     showSourceFigures();
     frmAll->setVisible(true);
     lblOst->setText(QStringLiteral("0%"));

@@ -135,30 +135,30 @@ void frmLiner::mnuTextChoice_Click()
 void frmLiner::mnuTextSwitch_Click()
 {
     TextChoice choice = textChoice_;
-    if (textGuess_.utf8)
-        choice.codePage = CodePage::Utf8;
-    if (textGuess_.lfOnly)
-        choice.lineEnds = LineEnds::Lf;
+    if (textOffer_.codePage)
+        choice.codePage = *textOffer_.codePage;
+    if (textOffer_.lineEnds)
+        choice.lineEnds = *textOffer_.lineEnds;
     chooseText(choice);
 }
 
 // Marks the menu's title and offers the switch while the open file looks otherwise than chosen;
 // no caption of the window changes, and nothing asks to be answered.
-void frmLiner::showTextGuess(const TextGuess& guess)
+void frmLiner::showTextGuess(const TextLook& look)
 {
-    textGuess_.utf8 = guess.utf8 && textChoice_.codePage != CodePage::Utf8;
-    textGuess_.lfOnly = guess.lfOnly && textChoice_.lineEnds != LineEnds::Lf;
+    textOffer_ = offerFor(look, textChoice_);
     QStringList looks;
     QStringList switches;
-    if (textGuess_.utf8) {
-        looks << QStringLiteral("в кодировке UTF-8");
-        switches << QStringLiteral("UTF-8");
+    if (textOffer_.codePage) {
+        looks << QStringLiteral("в кодировке ") + codePageTitle(*textOffer_.codePage);
+        switches << codePageTitle(*textOffer_.codePage);
     }
-    if (textGuess_.lfOnly) {
-        looks << QStringLiteral("с концами строк LF (Linux)");
-        switches << QStringLiteral("концы строк Linux");
+    if (textOffer_.lineEnds) {
+        const bool lf = *textOffer_.lineEnds == LineEnds::Lf;
+        looks << (lf ? QStringLiteral("с концами строк LF (Linux)") : QStringLiteral("с концами строк CR LF (Windows)"));
+        switches << (lf ? QStringLiteral("концы строк Linux") : QStringLiteral("концы строк Windows"));
     }
-    const bool hint = textGuess_.any();
+    const bool hint = textOffer_.any();
     const QString explanation = hint ? QStringLiteral("Открытый файл похож на текст %1, а выбраны %2 и концы строк %3.")
                                            .arg(looks.join(QStringLiteral(" ")), codePageName(textChoice_.codePage),
                                                 textChoice_.lineEnds == LineEnds::Lf ? QStringLiteral("Linux")

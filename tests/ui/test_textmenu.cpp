@@ -85,28 +85,47 @@ void TextMenuTest::theChoiceIsRemembered()
 
 void TextMenuTest::aFileThatLooksOtherwiseIsHintedAndOneActionSwitches_data()
 {
+    QTest::addColumn<QStringList>("chosenFirst");   // items of the menu triggered before the file is opened
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("switchTo");
     QTest::addColumn<int>("codePage");
+    QTest::addColumn<int>("lineEnds");
+    QTest::addColumn<QString>("linesBefore");
     QTest::addColumn<QString>("preview");
-    QTest::newRow("UTF-8 with LF") << encoded("UTF-8", kLines) << QStringLiteral("&Переключить на UTF-8 и концы строк Linux")
-                                   << int(CodePage::Utf8) << QStringLiteral("Жук\nёж\nконец");
-    QTest::newRow("Windows-1251 with LF") << encoded("windows-1251", kLines) << QStringLiteral("&Переключить на концы строк Linux")
-                                          << int(CodePage::Windows1251) << QStringLiteral("Жук\nёж\nконец");
+    const QString windowsLines = QString(kLines).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QTest::newRow("UTF-8 with LF") << QStringList() << encoded("UTF-8", kLines)
+                                   << QStringLiteral("&Переключить на UTF-8 и концы строк Linux") << int(CodePage::Utf8)
+                                   << int(LineEnds::Lf) << QStringLiteral(" 1 строк.") << QStringLiteral("Жук\nёж\nконец");
+    QTest::newRow("Windows-1251 with LF") << QStringList() << encoded("windows-1251", kLines)
+                                          << QStringLiteral("&Переключить на концы строк Linux") << int(CodePage::Windows1251)
+                                          << int(LineEnds::Lf) << QStringLiteral(" 1 строк.") << QStringLiteral("Жук\nёж\nконец");
+    QTest::newRow("Windows-1251 with CR LF under UTF-8 and LF")
+        << QStringList{"mnuCodePage_UTF-8", "mnuLineEnds_lf"} << encoded("windows-1251", windowsLines)
+        << QStringLiteral("&Переключить на Windows-1251 и концы строк Windows") << int(CodePage::Windows1251)
+        << int(LineEnds::CrLf) << QStringLiteral(" 3 строк.") << QStringLiteral("Жук\nёж\nконец");
+    QTest::newRow("KOI8-R with CR LF under the default")
+        << QStringList() << encoded("KOI8-R", QStringLiteral("Мороз и солнце; день чудесный!\r\nЕщё ты дремлешь, друг прелестный\r\n"))
+        << QStringLiteral("&Переключить на KOI8-R") << int(CodePage::Koi8R) << int(LineEnds::CrLf) << QStringLiteral(" 2 строк.")
+        << QStringLiteral("Мороз и солнце; день чудесный!\nЕщё ты дремлешь, друг прелестный");
 }
 
 void TextMenuTest::aFileThatLooksOtherwiseIsHintedAndOneActionSwitches()
 {
+    QFETCH(QStringList, chosenFirst);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, switchTo);
     QFETCH(int, codePage);
+    QFETCH(int, lineEnds);
+    QFETCH(QString, linesBefore);
     QFETCH(QString, preview);
     Folder folder;
-    const QString path = folder.write(QStringLiteral("linux.txt"), bytes);
+    const QString path = folder.write(QStringLiteral("other.txt"), bytes);
     Window window;
+    for (const QString& name : chosenFirst)
+        item(window, name.toLatin1().constData())->trigger();
     QVERIFY(window.open(path));
     auto* info = window.control<QLabel>("Label7");
-    QVERIFY2(info->text().endsWith(QStringLiteral(" 1 строк.")), qPrintable(info->text()));   // LF ends no line here
+    QVERIFY2(info->text().endsWith(linesBefore), qPrintable(info->text()));
     const QString title = window->windowTitle();
 
     QCOMPARE(textMenu(window)->title(), QStringLiteral("&Текст •"));
@@ -118,8 +137,8 @@ void TextMenuTest::aFileThatLooksOtherwiseIsHintedAndOneActionSwitches()
     QVERIFY(window.platform.messages.isEmpty());   // no box to answer
 
     switchAction->trigger();
-    QCOMPARE(window->textChoice(), (TextChoice{static_cast<CodePage>(codePage), LineEnds::Lf}));
-    QVERIFY2(info->text().endsWith(QStringLiteral(" 3 строк.")), qPrintable(info->text()));
+    QCOMPARE(window->textChoice(), (TextChoice{static_cast<CodePage>(codePage), static_cast<LineEnds>(lineEnds)}));
+    QVERIFY2(info->text().endsWith(QStringLiteral(" %1 строк.").arg(preview.count(QLatin1Char('\n')) + 1)), qPrintable(info->text()));
     QCOMPARE(window.preview(), preview);
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(textMenu(window)->title(), QStringLiteral("&Текст"));
