@@ -1,7 +1,10 @@
 #include "cli/commandline.h"
 #include "cli/consolewindow.h"
+#include "cli/help.h"
 #include "cli/interrupt.h"
+#include "cli/listcheck.h"
 #include "cli/locale.h"
+#include "cli/names.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressbar.h"
@@ -12,12 +15,10 @@
 #include "core/run.h"
 #include "files/nativepath.h"
 #include "files/replacesource.h"
-#include "files/resultpath.h"
+#include "files/textguess.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <set>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace linotvor::cli {
@@ -35,7 +36,13 @@ QList<QByteArray> argumentsOf(int argc, char* argv[])
 struct FileOutcome {
     bool succeeded = false;
     QString line;
+    bool stopped = false;   // ended by an interrupt before its result was in place
 };
+
+FileOutcome failed(const QString& line)
+{
+    return {false, line};
+}
 
 class CommandLine {
 public:
@@ -47,19 +54,24 @@ public:
     int run()
     {
         bool allSucceeded = true;
+        bool stopped = false;
         for (const QByteArray& file : request_.files) {
-            if (interrupted())
+            if (interrupted()) {   // before this file began: it stays as it was
+                stopped = true;
                 break;
+            }
             const QString name = displayedPath(file.toStdString());   // for the messages alone
             const FileOutcome outcome = file == kStandardStreams ? standardStreams() : namedFile(file.toStdString());
             progress_.finish();
+            if (outcome.stopped) {
+                stopped = true;
+                break;
+            }
             allSucceeded = allSucceeded && outcome.succeeded;
-            if (outcome.succeeded)
-                say(name + QStringLiteral(": ") + outcome.line);
-            else if (!interrupted())
-                say(QStringLiteral("linotvor: ") + name + QStringLiteral(": ") + outcome.line);
+            say((outcome.succeeded ? QString() : QStringLiteral("linotvor: ")) + quotedName(name) + QStringLiteral(": ")
+                + outcome.line);
         }
-        if (interrupted()) {
+        if (stopped) {
             say(QStringLiteral("linotvor: прервано; незаконченный результат не записан"));
             endAsInterrupted();
         }
@@ -67,32 +79,65 @@ public:
     }
 
 private:
+    // The code page and line ends to read the file in: the ones asked for, the rest as the file
+    // looks. What differs from an explicit choice is said, and a Rename of such a file refused
+    // unless forced.
+    std::optional<TextChoice> textChoiceFor(const QString& name, const std::string& path, QString& refusal)
+    {
+        const TextLook look = lookOfFile(path);
+        TextChoice choice = choiceFor(look);
+        if (request_.codePage)
+            choice.codePage = *request_.codePage;
+        if (request_.lineEnds)
+            choice.lineEnds = *request_.lineEnds;
+        TextOffer offer = offerFor(look, choice);   // only what was asked for can differ
+        QStringList looks;
+        if (offer.codePage)
+            looks << codePageTitle(*offer.codePage);
+        if (offer.lineEnds)
+            looks << lineEndsTitle(*offer.lineEnds);
+        if (looks.isEmpty())
+            return choice;
+        const QString warning = QStringLiteral("файл похож на текст %1, а указано %2, %3")
+                                    .arg(looks.join(QStringLiteral(", ")), codePageTitle(choice.codePage),
+                                         lineEndsTitle(choice.lineEnds));
+        if (request_.renameSources && !request_.force) {
+            refusal = warning + QStringLiteral("; не заменён (--force, чтобы заменить всё равно)");
+            return std::nullopt;
+        }
+        say(QStringLiteral("linotvor: ") + quotedName(name) + QStringLiteral(": ") + warning);
+        return choice;
+    }
+
     // The path's bytes as they came, end to end: never read into text and back.
     FileOutcome namedFile(const std::string& source)
     {
-        const std::string result = resultPathFor(source);
-        const QString resultName = displayedPath(result);
+        const std::string result = resultNameOf(source);
+        const QString resultName = quotedName(displayedPath(result));
         if (result.empty())
-            return {false, QStringLiteral("имя короче трёх знаков, результату нет имени")};
+            return failed(QStringLiteral("у файла нет имени, из которого составить имя результата"));
         if (const std::optional<QString> unusable = unusableSource(source))
-            return {false, *unusable};
+            return failed(*unusable);
         if (sameFile(source, result))
-            return {false, QStringLiteral("файл результата %1 и есть исходный файл").arg(resultName)};
+            return failed(QStringLiteral("файл результата %1 и есть исходный файл").arg(resultName));
+        QString refusal;
+        const std::optional<TextChoice> choice = textChoiceFor(displayedPath(source), source, refusal);
+        if (!choice)
+            return failed(refusal);
 
         std::optional<FinishedRun> made;
-        FileOutcome outcome = transform(displayedPath(source), source, result, made);
-        if (interrupted())
-            return {};   // the run may have ended before it saw Ctrl+C: still no result
+        FileOutcome outcome = transform(displayedPath(source), source, result, *choice, made);
         if (!outcome.succeeded)
             return outcome;
+        // From here the result is in place: an interrupt now stops the next file, not this one.
         if (!request_.renameSources)
             return {true, outcome.line + QStringLiteral(", результат в ") + resultName};
         // As the window's Rename: one rename over the source; on a failure both files stay.
         const OldContent old = request_.trashReplaced ? OldContent::ToTrash : OldContent::Discard;
         withFailureExit([&] { replaceSourceByResult(source, result, made, old); },
                         [&](const Failure& failure) {
-                            outcome = {false, QStringLiteral("результат в %1, но заменить им исходный файл не удалось: %2")
-                                                  .arg(resultName, QString::fromUtf8(failure.what()))};
+                            outcome = failed(QStringLiteral("результат в %1, но заменить им исходный файл не удалось: %2")
+                                                 .arg(resultName, QString::fromUtf8(failure.what())));
                         });
         if (!outcome.succeeded)
             return outcome;
@@ -104,32 +149,41 @@ private:
     {
         const std::unique_ptr<SpooledInput> input = SpooledInput::fromStandardInput();
         if (!input)
-            return {false, interrupted() ? QString() : QStringLiteral("не удалось прочитать стандартный ввод")};
+            return interrupted() ? FileOutcome{false, {}, true} : failed(QStringLiteral("не удалось прочитать стандартный ввод"));
         if (input->empty())
-            return {false, QStringLiteral("стандартный ввод пуст")};
-        const std::string output = nativePath(input->resultPath());
+            return failed(QStringLiteral("стандартный ввод пуст"));
+        QString refusal;
+        const std::optional<TextChoice> choice = textChoiceFor(QStringLiteral("-"), input->sourcePath(), refusal);
         std::optional<FinishedRun> made;
-        FileOutcome outcome = transform(QStringLiteral("-"), input->nativePath(), output, made);
-        if (interrupted())
-            return {};
-        if (outcome.succeeded && !copyToStandardOutput(output))
-            return {false, QStringLiteral("не удалось записать стандартный вывод")};
-        return outcome;
+        FileOutcome outcome = transform(QStringLiteral("-"), input->sourcePath(), input->resultPath(), *choice, made);
+        if (!outcome.succeeded)
+            return outcome;
+        switch (input->copyResultToStandardOutput()) {
+        case SpooledInput::Copied::All: return outcome;
+        case SpooledInput::Copied::ReaderGone: endAsReaderGone();
+        case SpooledInput::Copied::Failed: break;
+        }
+        return interrupted() ? FileOutcome{false, {}, true} : failed(QStringLiteral("не удалось записать стандартный вывод"));
     }
 
     // The run writes aside and puts its result under `result` only once it has finished, so a
     // failed or interrupted run leaves that name as it was. `made` is what Rename checks against.
     FileOutcome transform(const QString& name, const std::string& source, const std::string& result,
-                          std::optional<FinishedRun>& made)
+                          const TextChoice& choice, std::optional<FinishedRun>& made)
     {
-        ConsoleWindow window(request_, source, result, progress_);
+        QString error;
+        const std::optional<LineSettings> settings = settingsIn(request_, choice, error);
+        if (!settings)
+            return failed(error);
+        ConsoleWindow window(request_.operationType, *settings, source, result, progress_);
         TransformationRun run(window, files_);
-        progress_.start(name);
+        progress_.start(quotedName(name));
         run.cmdStart_Click();
-        if (window.failure())
-            return {false, *window.failure()};
+        if (window.failure())   // an interrupt ends the run through its failure: nothing written
+            return interrupted() ? FileOutcome{false, {}, true} : failed(*window.failure());
         made = run.lastFinished();
-        return {true, QStringLiteral("строк прочитано %1, операций %2")
+        return {true, QStringLiteral("%1, %2: строк прочитано %3, операций %4")
+                          .arg(codePageTitle(choice.codePage), lineEndsTitle(choice.lineEnds))
                           .arg(static_cast<qint64>(window.linesRead()))
                           .arg(window.operationsDone())};
     }
@@ -160,27 +214,6 @@ private:
     OpenFiles files_;   // every file's run reads and writes on them
 };
 
-// Two sources with one result name would overwrite each other's result.
-std::optional<QString> sharedResultName(const RunRequest& request)
-{
-    if (request.renameSources)
-        return std::nullopt;   // each result takes its source's name before the next run
-    // One result name: the same name in the same folder, however the folder was written.
-    std::set<std::tuple<dev_t, ino_t, std::string>> seen;
-    for (const QByteArray& file : request.files) {
-        const std::string result = resultPathFor(file.toStdString());
-        if (file == kStandardStreams || result.empty())   // neither writes a result file
-            continue;
-        struct stat folder {};
-        const bool found = ::stat(folderOf(result).c_str(), &folder) == 0;
-        const auto place = found ? std::tuple(folder.st_dev, folder.st_ino, namePartOf(result))
-                                 : std::tuple(dev_t{}, ino_t{}, absolutePath(result));
-        if (!seen.insert(place).second)
-            return QStringLiteral("у двух файлов одно имя результата: %1").arg(displayedPath(absolutePath(result)));
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 bool isCommandLineRun(int argc, char* argv[])
@@ -195,21 +228,26 @@ int runCommandLine(int argc, char* argv[])
     const QByteArray codeset = localeCodeset();
     const ParsedCommandLine parsed = parseCommandLine(
         argumentsOf(argc, argv), [&codeset](const QByteArray& bytes) { return fromLocale(bytes, codeset); });
+    auto toStandardOutput = [&codeset](const QString& text) {
+        if (writeAll(STDOUT_FILENO, toLocale(text, codeset)))
+            return 0;
+        if (errno == EPIPE)
+            endAsReaderGone();
+        return 1;
+    };
+    auto usageError = [&codeset](const QString& error) {
+        writeAll(STDERR_FILENO, toLocale(QStringLiteral("linotvor: ") + error + QStringLiteral("\n") + usageText()
+                                             + QStringLiteral("Справка: linotvor --help\n"), codeset));
+        return 2;
+    };
     switch (parsed.kind) {
-    case ParsedCommandLine::Kind::Help:
-        return writeAll(STDOUT_FILENO, toLocale(helpText(), codeset)) ? 0 : 1;
-    case ParsedCommandLine::Kind::UsageError: {
-        writeAll(STDERR_FILENO, toLocale(QStringLiteral("linotvor: ") + parsed.error
-                                             + QStringLiteral("\nСправка: linotvor --help\n"), codeset));
-        return 2;
+    case ParsedCommandLine::Kind::Help: return toStandardOutput(helpText());
+    case ParsedCommandLine::Kind::Version: return toStandardOutput(versionText());
+    case ParsedCommandLine::Kind::UsageError: return usageError(parsed.error);
+    case ParsedCommandLine::Kind::Run: break;
     }
-    case ParsedCommandLine::Kind::Run:
-        break;
-    }
-    if (const std::optional<QString> shared = sharedResultName(parsed.request)) {
-        writeAll(STDERR_FILENO, toLocale(QStringLiteral("linotvor: ") + *shared + QLatin1Char('\n'), codeset));
-        return 2;
-    }
+    if (const std::optional<QString> clash = clashInList(parsed.request))
+        return usageError(*clash);
     return CommandLine(parsed.request, codeset).run();
 }
 

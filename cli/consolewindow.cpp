@@ -14,13 +14,14 @@ QString fromUtf8(std::string_view utf8)
 
 } // namespace
 
-ConsoleWindow::ConsoleWindow(const RunRequest& request, std::string sourceFile, std::string resultFile, ProgressBar& progress)
+ConsoleWindow::ConsoleWindow(OperationType operationType, const LineSettings& lineSettings, std::string sourceFile,
+                             std::string resultFile, ProgressBar& progress)
     : progress_(progress)
 {
     source = std::move(sourceFile);
     result = std::move(resultFile);
-    type = request.operationType;
-    settings = request.settings;
+    type = operationType;
+    settings = lineSettings;
 }
 
 QString ConsoleWindow::operationsDone() const

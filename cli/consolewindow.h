@@ -13,7 +13,8 @@ namespace linotvor::cli {
 
 class ConsoleWindow final : public PlainRunWindow {
 public:
-    ConsoleWindow(const RunRequest& request, std::string sourceFile, std::string resultFile, ProgressBar& progress);
+    ConsoleWindow(OperationType operationType, const LineSettings& lineSettings, std::string sourceFile, std::string resultFile,
+                  ProgressBar& progress);
 
     // After the run: what it said when it failed, or nothing when it ran to the end.
     const std::optional<QString>& failure() const { return failure_; }

@@ -6,11 +6,25 @@
 namespace linotvor::cli {
 namespace {
 
-volatile std::sig_atomic_t seen = 0;
+volatile std::sig_atomic_t seen = 0;   // the signal that came, 0 for none
 
-void noteInterrupt(int)
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void noteInterrupt(int signal)
 {
-    seen = 1;
+    if (seen == 0)
+        seen = signal;
+}
+
+[[noreturn]] void endBySignal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    _exit(128 + signal);   // should the signal be ignored all the same
 }
 
 } // namespace
@@ -21,7 +35,12 @@ void catchInterrupt()
     action.sa_handler = noteInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;   // no SA_RESTART
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : kEndingSignals) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        if (before.sa_handler != SIG_IGN)   // as nohup leaves SIGHUP: still ignored
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 bool interrupted()
@@ -31,9 +50,12 @@ bool interrupted()
 
 void endAsInterrupted()
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::raise(SIGINT);
-    _exit(128 + SIGINT);   // should the signal be blocked
+    endBySignal(seen != 0 ? static_cast<int>(seen) : SIGINT);
+}
+
+void endAsReaderGone()
+{
+    endBySignal(SIGPIPE);
 }
 
 } // namespace linotvor::cli

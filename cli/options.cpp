@@ -7,34 +7,59 @@
 namespace linotvor::cli {
 namespace {
 
-enum class Option { Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, NoTrash, Help };
+enum class Option {
+    Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, NoTrash, Force, Help, Version
+};
 
 struct KnownOption {
     Option option;
     const char* longName;
-    char shortName;   // 0: none
-    bool takesValue;
+    char shortName;          // 0: none
+    const char* valueName;   // nullptr: a flag without a value
+    const char* description;
 };
 
-constexpr std::array<KnownOption, 13> kOptions{{
-    {Option::Operation, "operation", 'o', true},
-    {Option::Search, "search", 's', true},
-    {Option::Replace, "replace", 'r', true},
-    {Option::Append, "append", 'a', true},
-    {Option::Cut, "cut", 0, true},
-    {Option::From, "from", 0, true},
-    {Option::Width, "width", 0, true},
-    {Option::IgnoreCase, "ignore-case", 'i', false},
-    {Option::CodePage, "codepage", 0, true},
-    {Option::LineEnds, "line-ends", 0, true},
-    {Option::Rename, "rename", 0, false},
-    {Option::NoTrash, "no-trash", 0, false},
-    {Option::Help, "help", 'h', false},
+// Every option, in the order --help and the manual page list them.
+constexpr std::array<KnownOption, 15> kOptions{{
+    {Option::Operation, "operation", 'o', "ОПЕРАЦИЯ", "операция, одна из перечисленных выше"},
+    {Option::Search, "search", 's', "ТЕКСТ", "искомый текст (replace, delete-containing, cut-to-end)"},
+    {Option::Replace, "replace", 'r', "ТЕКСТ",
+     "текст замены; повторите параметр, чтобы составить список замен по порядку (replace)"},
+    {Option::Append, "append", 'a', "ТЕКСТ", "добавляемый текст (append)"},
+    {Option::Cut, "cut", 0, "N", "обрезать новую строку до N знаков, 1...65535 (append)"},
+    {Option::From, "from", 0, "N", "искать, начиная с N-го знака строки, 1...65534"},
+    {Option::Width, "width", 0, "N", "искать в строке из N знаков"},
+    {Option::IgnoreCase, "ignore-case", 'i', nullptr, "не учитывать регистр"},
+    {Option::CodePage, "codepage", 0, "КОД",
+     "кодировка файлов: auto (по умолчанию: у каждого файла та, на которую похож его текст), "
+     "utf-8, windows-1251, koi8-r, ibm866; тексты параметров переводятся в неё из кодировки системы"},
+    {Option::LineEnds, "line-ends", 0, "ВИД",
+     "концы строк: auto (по умолчанию: у каждого файла те, что в нём есть), lf (строку кончает LF "
+     "или CR LF, каждая записанная строка кончается так же, как в исходном файле) или crlf (строку "
+     "кончает CR или CR LF, каждая записанная строка кончается CR LF)"},
+    {Option::Rename, "rename", 0, nullptr,
+     "заменить каждый исходный файл его результатом; прежнее содержимое уходит в корзину рабочего "
+     "стола; файл, который похож на текст в других кодировке или концах строк, чем указаны, не заменяется"},
+    {Option::NoTrash, "no-trash", 0, nullptr,
+     "с --rename: заменить, не сохраняя прежнее содержимое в корзине (там, где корзины нет)"},
+    {Option::Force, "force", 0, nullptr, "с --rename заменить и такой файл"},
+    {Option::Help, "help", 'h', nullptr, "эта справка"},
+    {Option::Version, "version", 0, nullptr, "версия программы"},
 }};
 
+struct KnownOperation {
+    const char* name;
+    const char* description;
+};
+
 // The operation types by their names on the command line, in the order of the type list.
-constexpr std::array<const char*, 5> kOperationNames{"replace", "delete-containing", "delete-empty", "append",
-                                                     "cut-to-end"};
+constexpr std::array<KnownOperation, 5> kOperations{{
+    {"replace", "поиск и замена: каждое следующее вхождение текста в строке заменяется следующим текстом списка замен"},
+    {"delete-containing", "удалить строки, содержащие текст"},
+    {"delete-empty", "удалить пустые строки"},
+    {"append", "добавить текст в каждую строку"},
+    {"cut-to-end", "удалить всё от текста до конца строки"},
+}};
 
 constexpr int kLastColumn = 65535;   // as in the window: one past the last start column
 
@@ -69,7 +94,9 @@ struct Given {
     bool ignoreCase = false;
     bool rename = false;
     bool noTrash = false;
+    bool force = false;
     bool help = false;
+    bool version = false;
     QList<QByteArray> files;
 };
 
@@ -107,7 +134,7 @@ public:
             }
             if (!known)
                 return Usage{QStringLiteral("неизвестный параметр %1").arg(QString::fromLocal8Bit(argument))};
-            if (!known->takesValue) {
+            if (!known->valueName) {
                 if (attached)
                     return Usage{QStringLiteral("параметр %1 не принимает значения").arg(optionName(known->option))};
                 take(known->option, QString(), given);
@@ -149,7 +176,9 @@ private:
         case Option::IgnoreCase: given.ignoreCase = true; return std::nullopt;
         case Option::Rename: given.rename = true; return std::nullopt;
         case Option::NoTrash: given.noTrash = true; return std::nullopt;
+        case Option::Force: given.force = true; return std::nullopt;
         case Option::Help: given.help = true; return std::nullopt;
+        case Option::Version: given.version = true; return std::nullopt;
         }
         return std::nullopt;
     }
@@ -189,7 +218,7 @@ Needs needsOf(int type)
 std::optional<Usage> checkAgainstOperation(OperationType type, const Given& given)
 {
     const Needs needs = needsOf(type);
-    const QString operation = QString::fromLatin1(kOperationNames[static_cast<std::size_t>(type)]);
+    const QString operation = QString::fromLatin1(kOperations[static_cast<std::size_t>(type)].name);
     auto notFor = [&](Option option) {
         return Usage{QStringLiteral("параметр %1 не относится к операции %2").arg(optionName(option), operation)};
     };
@@ -210,6 +239,8 @@ std::optional<Usage> checkAgainstOperation(OperationType type, const Given& give
         return Usage{QStringLiteral("операции replace нужен хотя бы один параметр --replace")};
     if (!needs.replacements && !given.replacements.isEmpty())
         return notFor(Option::Replace);
+    if (given.force && !given.rename)
+        return Usage{QStringLiteral("параметр --force действует только с --rename")};
     if (needs.append && (!given.append || given.append->isEmpty()))
         return required(Option::Append);
     if (!needs.append && given.append)
@@ -232,64 +263,43 @@ std::optional<Usage> checkFiles(const Given& given)
     return std::nullopt;
 }
 
-class Encoder {
-public:
-    explicit Encoder(CodePage codePage) : codePage_(codePage) {}
-    std::optional<Usage> operator()(Option option, const QString& text, Text& bytes) const
-    {
-        const std::optional<std::string> encoded = encodeExactly(codePage_, text);
-        if (!encoded)
-            return Usage{QStringLiteral("в значении %1 есть знак, которого нет в кодировке %2")
-                             .arg(optionName(option), QLatin1String(converterName(codePage_)))};
-        bytes = *encoded;
-        return std::nullopt;
-    }
-
-private:
-    CodePage codePage_;
-};
+constexpr const char* kAuto = "auto";
 
 std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
 {
     if (!given.operation)
         return Usage{QStringLiteral("не указана операция (--operation)")};
-    const auto* name = std::find(kOperationNames.begin(), kOperationNames.end(), given.operation->toStdString());
-    if (name == kOperationNames.end())
+    const auto* known = std::find_if(kOperations.begin(), kOperations.end(), [&](const KnownOperation& operation) {
+        return *given.operation == QLatin1String(operation.name);
+    });
+    if (known == kOperations.end())
         return Usage{QStringLiteral("неизвестная операция %1").arg(*given.operation)};
-    request.operationType = static_cast<OperationType>(name - kOperationNames.begin());
+    request.operationType = static_cast<OperationType>(known - kOperations.begin());
     if (const std::optional<Usage> wrong = checkAgainstOperation(request.operationType, given))
         return wrong;
     if (const std::optional<Usage> wrong = checkFiles(given))
         return wrong;
 
-    if (given.codePage) {
+    if (given.codePage && given.codePage->compare(QLatin1String(kAuto), Qt::CaseInsensitive) != 0) {
         const std::optional<CodePage> codePage = codePageNamed(*given.codePage);
         if (!codePage)
             return Usage{QStringLiteral("неизвестная кодировка %1").arg(*given.codePage)};
         request.codePage = *codePage;
     }
-    if (given.lineEnds) {
+    if (given.lineEnds && given.lineEnds->compare(QLatin1String(kAuto), Qt::CaseInsensitive) != 0) {
         const std::optional<LineEnds> lineEnds = lineEndsNamed(*given.lineEnds);
         if (!lineEnds)
             return Usage{QStringLiteral("неизвестный вид концов строк %1").arg(*given.lineEnds)};
         request.lineEnds = *lineEnds;
     }
+    request.texts = {given.search, given.replacements, given.append};
+    if (request.codePage) {   // a character the page lacks is refused before any file is read
+        QString error;
+        if (!settingsIn(request, {*request.codePage, request.lineEnds.value_or(LineEnds::Lf)}, error))
+            return Usage{error};
+    }
 
     LineSettings& settings = request.settings;
-    settings.convention = conventionOf(request.codePage, request.lineEnds);
-    const Encoder encode(request.codePage);
-    if (given.search)
-        if (const std::optional<Usage> wrong = encode(Option::Search, *given.search, settings.searchText))
-            return wrong;
-    for (const QString& replacement : given.replacements) {
-        settings.replacements.emplace_back();
-        if (const std::optional<Usage> wrong = encode(Option::Replace, replacement, settings.replacements.back()))
-            return wrong;
-    }
-    if (given.append)
-        if (const std::optional<Usage> wrong = encode(Option::Append, *given.append, settings.appendText))
-            return wrong;
-
     // The numbers as the window's editors accept them.
     if (given.cut) {
         const std::optional<int> length = wholeNumber(*given.cut, 1, kLastColumn);
@@ -315,6 +325,7 @@ std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
     settings.ignoreCase = given.ignoreCase;
     request.renameSources = given.rename;
     request.trashReplaced = !given.noTrash;
+    request.force = given.force;
     request.files = given.files;
     return std::nullopt;
 }
@@ -326,8 +337,8 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& arguments, const Arg
     ParsedCommandLine parsed;
     Given given;
     std::optional<Usage> wrong = Parser(decode).read(arguments, given);
-    if (!wrong && given.help) {
-        parsed.kind = ParsedCommandLine::Kind::Help;
+    if (!wrong && (given.help || given.version)) {
+        parsed.kind = given.help ? ParsedCommandLine::Kind::Help : ParsedCommandLine::Kind::Version;
         return parsed;
     }
     if (!wrong)
@@ -340,71 +351,76 @@ ParsedCommandLine parseCommandLine(const QList<QByteArray>& arguments, const Arg
     return parsed;
 }
 
-bool asksForCommandLine(const QList<QByteArray>& arguments)
+std::optional<LineSettings> settingsIn(const RunRequest& request, const TextChoice& choice, QString& error)
 {
-    for (const QByteArray& argument : arguments) {
-        if (argument == kStandardStreams || argument == "--")
-            return true;
-        if (argument.startsWith("--")) {
-            const qsizetype equals = argument.indexOf('=');
-            if (optionByLongName(argument.mid(2, equals < 0 ? -1 : equals - 2)))
-                return true;
-        } else if (argument.size() == 2 && argument[0] == '-' && optionByShortName(argument[1])) {
-            return true;
+    LineSettings settings = request.settings;
+    settings.convention = choice.convention();
+    auto encode = [&](Option option, const QString& text, Text& bytes) {
+        const std::optional<std::string> encoded = encodeExactly(choice.codePage, text);
+        if (!encoded) {
+            error = QStringLiteral("в значении %1 есть знак, которого нет в кодировке %2")
+                        .arg(optionName(option), QLatin1String(converterName(choice.codePage)));
+            return false;
         }
+        bytes = *encoded;
+        return true;
+    };
+    const GivenTexts& texts = request.texts;
+    if (texts.search && !encode(Option::Search, *texts.search, settings.searchText))
+        return std::nullopt;
+    settings.replacements.clear();
+    for (const QString& replacement : texts.replacements) {
+        settings.replacements.emplace_back();
+        if (!encode(Option::Replace, replacement, settings.replacements.back()))
+            return std::nullopt;
     }
-    return false;
+    if (texts.append && !encode(Option::Append, *texts.append, settings.appendText))
+        return std::nullopt;
+    return settings;
 }
 
-QString helpText()
+bool asksForCommandLine(const QList<QByteArray>& arguments)
 {
-    return QStringLiteral(
-        "Использование:\n"
-        "  linotvor                      окно программы\n"
-        "  linotvor ФАЙЛ                 окно программы с открытым файлом\n"
-        "  linotvor -o ОПЕРАЦИЯ [ПАРАМЕТРЫ] ФАЙЛ...\n"
-        "                                преобразовать файлы без окна; результат каждого файла\n"
-        "                                записывается туда же, куда его записало бы окно: имя\n"
-        "                                файла без трёх последних знаков и \"ltv\" (a.txt -> a.ltv);\n"
-        "                                ФАЙЛ - читает стандартный ввод и пишет в стандартный вывод\n"
-        "\n"
-        "Операции (-o, --operation):\n"
-        "  replace             поиск и замена: каждое следующее вхождение текста в строке\n"
-        "                      заменяется следующим текстом списка замен\n"
-        "  delete-containing   удалить строки, содержащие текст\n"
-        "  delete-empty        удалить пустые строки\n"
-        "  append              добавить текст в каждую строку\n"
-        "  cut-to-end          удалить всё от текста до конца строки\n"
-        "\n"
-        "Параметры:\n"
-        "  -s, --search ТЕКСТ   искомый текст (replace, delete-containing, cut-to-end)\n"
-        "  -r, --replace ТЕКСТ  текст замены; повторите параметр, чтобы составить список\n"
-        "                       замен по порядку (replace)\n"
-        "  -a, --append ТЕКСТ   добавляемый текст (append)\n"
-        "      --cut N          обрезать новую строку до N символов, 1...65535 (append)\n"
-        "      --from N         искать, начиная с N-го символа строки, 1...65534\n"
-        "      --width N        искать в строке из N символов\n"
-        "  -i, --ignore-case    не учитывать регистр\n"
-        "      --codepage КОД   кодировка файлов: windows-1251 (по умолчанию), utf-8, koi8-r,\n"
-        "                       ibm866; тексты параметров переводятся в неё из кодировки системы\n"
-        "      --line-ends ВИД  концы строк: crlf (по умолчанию: строку кончает CR или CR LF,\n"
-        "                       каждая записанная строка кончается CR LF) или lf (строку\n"
-        "                       кончает LF или CR LF, каждая записанная строка кончается так\n"
-        "                       же, как в исходном файле)\n"
-        "                       Столбцы и длина в --from, --width и --cut считаются в знаках,\n"
-        "                       в том числе в utf-8\n"
-        "      --rename         заменить каждый исходный файл его результатом; прежнее\n"
-        "                       содержимое уходит в корзину рабочего стола\n"
-        "      --no-trash       с --rename: заменить, не сохраняя прежнее содержимое\n"
-        "                       в корзине (там, где корзины нет)\n"
-        "  -h, --help           эта справка\n"
-        "      --               дальше только файлы\n"
-        "\n"
-        "Код выхода: 0 - все файлы преобразованы, 1 - хотя бы один не удалось (причина\n"
-        "в стандартном выводе ошибок), 2 - неверные параметры.\n"
-        "\n"
-        "Пример:\n"
-        "  linotvor -o replace -s / -r '(' -r ')' письма.txt    # a/b/c -> a(b)c в письма.ltv\n");
+    // The options QGuiApplication and QApplication take for themselves, with one or two dashes.
+    static const QList<QByteArray> qtWithValue{"platform", "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "qwindowicon", "qwindowtitle", "display",
+                                               "geometry", "title", "icon", "name", "session", "style", "stylesheet",
+                                               "qmljsdebugger", "fontengine"};
+    static const QList<QByteArray> qtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+    QList<QByteArray> left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray& argument = arguments[i];
+        QByteArray name = argument.startsWith("--") ? argument.mid(2) : argument.startsWith('-') ? argument.mid(1) : QByteArray();
+        const qsizetype equals = name.indexOf('=');
+        if (equals >= 0 && qtWithValue.contains(name.left(equals)))
+            continue;
+        if (qtFlags.contains(name))
+            continue;
+        if (qtWithValue.contains(name) && i + 1 < arguments.size()) {
+            ++i;
+            continue;
+        }
+        left.append(argument);
+    }
+    return !(left.isEmpty() || (left.size() == 1 && !left.first().startsWith('-')));
+}
+
+QList<OptionHelp> optionHelp()
+{
+    QList<OptionHelp> help;
+    for (const KnownOption& known : kOptions)
+        help.append({QStringLiteral("--") + QLatin1String(known.longName),
+                     known.shortName ? QStringLiteral("-") + QLatin1Char(known.shortName) : QString(),
+                     known.valueName ? QString::fromUtf8(known.valueName) : QString(), QString::fromUtf8(known.description)});
+    return help;
+}
+
+QList<OperationHelp> operationHelp()
+{
+    QList<OperationHelp> help;
+    for (const KnownOperation& known : kOperations)
+        help.append({QLatin1String(known.name), QString::fromUtf8(known.description)});
+    return help;
 }
 
 } // namespace linotvor::cli

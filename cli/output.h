@@ -4,7 +4,8 @@
 
 namespace linotvor::cli {
 
-// Writes every byte, going on after an interrupted call; false when the descriptor fails.
+// Writes every byte, going on after an interrupted call; false when the descriptor fails, with
+// errno saying why (EPIPE: the reader has gone).
 bool writeAll(int fd, const QByteArray& bytes);
 
 } // namespace linotvor::cli

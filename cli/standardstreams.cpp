@@ -2,12 +2,11 @@
 #include "cli/interrupt.h"
 #include "cli/output.h"
 #include "files/nativepath.h"
-#include "files/resultpath.h"
 #include <QDir>
-#include <QFile>
-#include <QTemporaryFile>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,63 +15,94 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = std::size_t{256} << 10;   // as the run's channels read
 
-// Reads the descriptor to its end into `out`; false on a failed read or an interrupt.
-bool copyAll(int in, int out)
+enum class Copy { Done, ReadFailed, WriteFailed, Interrupted };
+
+// Reads the descriptor to its end into `out`.
+Copy copyAll(int in, int out)
 {
     std::vector<char> buffer(kCopyBufferSize);
     for (;;) {
         if (interrupted())
-            return false;
+            return Copy::Interrupted;
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return Copy::ReadFailed;
         if (n == 0)
-            return true;
+            return Copy::Done;
         if (!writeAll(out, QByteArray::fromRawData(buffer.data(), n)))
-            return false;
+            return Copy::WriteFailed;
     }
+}
+
+// A file of this user's in the temporary folder that no name leads to.
+int unnamedFile(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    std::string name = folder + "/linotvor-stdin-XXXXXX";   // a file system without O_TMPFILE
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.c_str());
+    return named;
+}
+
+// A name in the folder that nothing has: made by mkstemps and given up at once.
+std::string freeResultName(const std::string& folder)
+{
+    std::string name = folder + "/linotvor-stdin-XXXXXX.ltv";
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    ::unlink(name.c_str());
+    return name;
 }
 
 } // namespace
 
 std::unique_ptr<SpooledInput> SpooledInput::fromStandardInput()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/linotvor-stdin-XXXXXX.txt"));
-    // Named at once: the run opens its source by name, and a named file is seen while it fills.
-    if (!file->open() || file->fileName().isEmpty() || !copyAll(STDIN_FILENO, file->handle()) || !file->flush())
+    const std::string folder = nativePath(QDir::tempPath());
+    const int fd = unnamedFile(folder);
+    if (fd < 0)
         return nullptr;
-    const qint64 size = file->size();
-    file->close();
-    return std::unique_ptr<SpooledInput>(new SpooledInput(std::move(file), size));
+    std::string result = freeResultName(folder);
+    struct stat status {};
+    if (result.empty() || copyAll(STDIN_FILENO, fd) != Copy::Done || ::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<SpooledInput>(new SpooledInput(fd, static_cast<long long>(status.st_size), std::move(result)));
 }
 
-SpooledInput::SpooledInput(std::unique_ptr<QTemporaryFile> file, qint64 size) : file_(std::move(file)), size_(size) {}
+SpooledInput::SpooledInput(int fd, long long size, std::string result) : fd_(fd), size_(size), result_(std::move(result)) {}
 
 SpooledInput::~SpooledInput()
 {
-    QFile::remove(resultPath());   // the run's result beside it, once copied out
+    ::close(fd_);
+    ::unlink(result_.c_str());   // a result not yet copied out
 }
 
-std::string SpooledInput::nativePath() const
+std::string SpooledInput::sourcePath() const
 {
-    return linotvor::nativePath(file_->fileName());
+    return "/proc/self/fd/" + std::to_string(fd_);
 }
 
-QString SpooledInput::resultPath() const
+SpooledInput::Copied SpooledInput::copyResultToStandardOutput()
 {
-    return resultPathFor(file_->fileName());
-}
-
-bool copyToStandardOutput(const std::string& path)
-{
-    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(result_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
-    const bool copied = copyAll(in, STDOUT_FILENO);
+        return Copied::Failed;
+    ::unlink(result_.c_str());
+    const Copy copied = copyAll(in, STDOUT_FILENO);
+    const int error = errno;
     ::close(in);
-    return copied;
+    if (copied == Copy::Done)
+        return Copied::All;
+    return copied == Copy::WriteFailed && error == EPIPE ? Copied::ReaderGone : Copied::Failed;
 }
 
 } // namespace linotvor::cli

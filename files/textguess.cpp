@@ -1,5 +1,6 @@
 #include "files/textguess.h"
 #include "core/characters.h"
+#include "core/failure.h"
 #include "files/nativepath.h"
 #include <array>
 #include <cerrno>
@@ -136,8 +137,19 @@ TextLook lookOfText(std::string_view sample)
 
 TextLook lookOfFile(const QString& path)
 {
+    std::string bytes;
+    try {
+        bytes = nativePath(path);
+    } catch (const Failure&) {   // a name with no bytes in the system's encoding: nothing to read
+        return {};
+    }
+    return lookOfFile(bytes);
+}
+
+TextLook lookOfFile(const std::string& path)
+{
     // Without blocking, and only a regular file: a FIFO would wait for a writer, a device never end.
-    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
     struct stat status {};

@@ -4,6 +4,7 @@
 #include "files/textchoice.h"
 #include <QString>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace linotvor {
@@ -30,7 +31,8 @@ struct TextOffer {
 // From the bytes alone. A sequence cut short by the end of the sample still counts as valid.
 TextLook lookOfText(std::string_view sample);
 // From the first 64 KiB of the file; nothing seen when it cannot be read or is no regular file.
-TextLook lookOfFile(const QString& path);
+TextLook lookOfFile(const std::string& path);
+TextLook lookOfFile(const QString& path);   // the window's path, in the system's encoding
 
 // A code page is offered across UTF-8 and the single-byte pages always, between two single-byte
 // pages only when the letters decided it; line ends whenever they differ.

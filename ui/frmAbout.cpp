@@ -2,6 +2,7 @@
 #include "ui/accessibility.h"
 #include "ui/bannerclock.h"
 #include "ui/twips.h"
+#include "files/version.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ QString descriptionText()
 {
     return blanks(8) + QStringLiteral("Программа для обработки") + blanks(29)
         + QStringLiteral("текстовых файлов.") + blanks(40) + QStringLiteral("Разработчики Линотвора")
-        + blanks(43) + QStringLiteral("linotvor@example.org") + blanks(49) + QStringLiteral("Версия 1.1");
+        + blanks(43) + QStringLiteral("linotvor@example.org") + blanks(49) + QStringLiteral("Версия ") + QLatin1String(kVersion);
 }
 
 QFont boldFont(const QString& family, qreal points, bool italic = false)

@@ -75,6 +75,7 @@ private slots:
     void textsAreConvertedToTheCodePage();
     void renameReplacesEachSource();
     void interruptLeavesNoPartialResult();
+    void interruptWhileReadingStandardInput_data();
     void interruptWhileReadingStandardInput();
     void progressOnATerminalOnly();
 
@@ -102,7 +103,7 @@ void CommandLineTest::resultsUnderTheWindowsNames()
     // One line per file: lines read and operations done, as the window counts them.
     const QStringList lines = QString::fromUtf8(ran.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith(QStringLiteral("one.txt: строк прочитано 4, операций 5, результат в ")), qPrintable(lines[0]));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("one.txt: UTF-8, CR LF: строк прочитано 4, операций 5, результат в ")), qPrintable(lines[0]));
     QVERIFY2(lines[1].contains(QStringLiteral("строк прочитано 1, операций 1")), qPrintable(lines[1]));
     QVERIFY(!ran.err.contains('\r'));   // not a terminal: no progress bar
     QVERIFY(ran.out.isEmpty());
@@ -122,13 +123,19 @@ void CommandLineTest::exitStatusesAndReasons_data()
     QTest::newRow("empty file") << ok + QStringList{"empty.txt"} << 1 << QStringLiteral("файл пуст") << QStringList{};
     QTest::newRow("a folder") << ok + QStringList{"sub.txt"} << 1 << QStringLiteral("папка") << QStringList{};
     QTest::newRow("result would be the source") << ok + QStringList{"same.ltv"} << 1 << QStringLiteral("исходный файл") << QStringList{};
-    QTest::newRow("names too short, each its own failure")
-        << ok + QStringList{"ab", "cd"} << 1 << QStringLiteral("cd: имя короче трёх") << QStringList{};
+    QTest::newRow("short names: .ltv after them, as in the window")
+        << ok + QStringList{"ab", "cd"} << 0 << QStringLiteral("cd: UTF-8, CR LF: строк прочитано 1, операций 0, результат в cd.ltv")
+        << QStringList{"ab.ltv", "cd.ltv"};
     QTest::newRow("two sources, one result name")
         << ok + QStringList{"good.txt", "good.tx1"} << 2 << QStringLiteral("одно имя результата") << QStringList{};
     QTest::newRow("unknown option") << ok + QStringList{"--fast", "good.txt"} << 2 << QStringLiteral("linotvor --help") << QStringList{};
     QTest::newRow("a character the code page lacks, before anything is written")
-        << QStringList{"-o", "append", "-a", QStringLiteral("漢"), "good.txt"} << 2 << QStringLiteral("windows-1251") << QStringList{};
+        << QStringList{"--codepage", "windows-1251", "-o", "append", "-a", QStringLiteral("漢"), "good.txt"} << 2
+        << QStringLiteral("windows-1251") << QStringList{};
+    QTest::newRow("a character the file's own code page lacks: that file fails")
+        << QStringList{"-o", "append", "-a", QStringLiteral("漢"), "cp1251.txt", "good.txt"} << 1
+        << QStringLiteral("cp1251.txt: в значении --append есть знак, которого нет в кодировке windows-1251")
+        << QStringList{"good.ltv"};
     QTest::newRow("unknown line ends") << ok + QStringList{"--line-ends", "cr", "good.txt"} << 2 << QStringLiteral("cr")
                                        << QStringList{};
 }
@@ -145,6 +152,7 @@ void CommandLineTest::exitStatusesAndReasons()
     write(path("same.ltv"), "s\r\n");
     write(path("ab"), "t\r\n");
     write(path("cd"), "t\r\n");
+    write(path("cp1251.txt"), cp1251(QStringLiteral("Съешь же ещё этих мягких французских булок\r\n")));
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub.txt")));
     const QStringList made = entries(dir_->path());
 
@@ -155,7 +163,7 @@ void CommandLineTest::exitStatusesAndReasons()
     expected.sort();
     QCOMPARE(entries(dir_->path()), expected);
     QCOMPARE(read(path("same.ltv")), QByteArray("s\r\n"));
-    if (leftInFolder.contains(QStringLiteral("good.ltv")))
+    if (leftInFolder.contains(QStringLiteral("good.ltv")) && arguments.contains(QStringLiteral("delete-empty")))
         QCOMPARE(read(path("good.ltv")), QByteArray("a\r\nb\r\n"));
 }
 
@@ -185,7 +193,7 @@ void CommandLineTest::standardOutputMode()
     QCOMPARE(piped.exitCode, 0);
     QCOMPARE(piped.out, read(path("one.ltv")));
     QCOMPARE(piped.out, reference(opReplace, slashesToBrackets(), kSlashes));
-    QVERIFY2(QString::fromUtf8(piped.err).startsWith(QStringLiteral("-: строк прочитано 4, операций 5")), piped.err.constData());
+    QVERIFY2(QString::fromUtf8(piped.err).startsWith(QStringLiteral("-: UTF-8, CR LF: строк прочитано 4, операций 5")), piped.err.constData());
     QCOMPARE(entries(tmp.path()), QStringList());
 
     const Ran empty = run({"-o", "delete-empty", "-"}, dir_->path(), {}, tmp.path());
@@ -263,8 +271,29 @@ void CommandLineTest::interruptLeavesNoPartialResult()
     }
 }
 
+// Whether the process holds a file in `folder` open, named or not ("/tmp/x/#123 (deleted)").
+bool holdsFileIn(qint64 pid, const QString& folder)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget().startsWith(folder + QLatin1Char('/')))
+            return true;
+    return false;
+}
+
+void CommandLineTest::interruptWhileReadingStandardInput_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGKILL") << SIGKILL;
+}
+
+// The copy of standard input has no name: whatever ends the program, nothing is left of it.
 void CommandLineTest::interruptWhileReadingStandardInput()
 {
+    QFETCH(int, signal);
     QTemporaryDir tmp;
     QProcess process;
     prepare(process, dir_->path(), tmp.path());
@@ -273,12 +302,16 @@ void CommandLineTest::interruptWhileReadingStandardInput()
     QVERIFY(process.waitForStarted());
     process.write("a line\r\n\r\n");   // and the input stays open
     QVERIFY(process.waitForBytesWritten());
-    QTRY_VERIFY(!entries(tmp.path()).isEmpty());
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QTRY_VERIFY(holdsFileIn(process.processId(), QDir(tmp.path()).canonicalPath()));
+    QCOMPARE(entries(tmp.path()), QStringList());
+    ::kill(static_cast<pid_t>(process.processId()), signal);
     const Ran ran = finished(process);
-    QVERIFY2(ran.killedByInterrupt, ran.err.constData());
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);   // as killed by it, so that a calling script stops too
     QVERIFY(ran.out.isEmpty());
     QCOMPARE(entries(tmp.path()), QStringList());
+    if (signal != SIGKILL)
+        QVERIFY2(QString::fromUtf8(ran.err).contains(QStringLiteral("прервано")), ran.err.constData());
 }
 
 void CommandLineTest::progressOnATerminalOnly()
@@ -305,7 +338,7 @@ void CommandLineTest::progressOnATerminalOnly()
     const QString text = QString::fromUtf8(shown);
     QVERIFY2(text.contains(QStringLiteral("] 100%  200000 раз  lines.txt")), shown.constData());
     QVERIFY2(text.contains(QStringLiteral("\r\033[K")), shown.constData());   // drawn in place, then taken off
-    QVERIFY2(text.contains(QStringLiteral("lines.txt: строк прочитано 200000, операций 200000")), shown.constData());
+    QVERIFY2(text.contains(QStringLiteral("lines.txt: UTF-8, CR LF: строк прочитано 200000, операций 200000")), shown.constData());
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

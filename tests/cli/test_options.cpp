@@ -1,5 +1,6 @@
 // The command line's options: what each one sets, in the code page asked for, and what is refused
 // before anything runs.
+#include "cli/help.h"
 #include "cli/locale.h"
 #include "cli/options.h"
 #include <QStringEncoder>
@@ -24,6 +25,17 @@ QList<QByteArray> words(const char* line)
 ParsedCommandLine parseUtf8(const QList<QByteArray>& arguments)
 {
     return parseCommandLine(arguments, [](const QByteArray& bytes) { return fromLocale(bytes, "UTF-8"); });
+}
+
+// The request's settings for a file in `codePage`, or in the one asked for.
+LineSettings settingsOf(const ParsedCommandLine& parsed, CodePage codePage = CodePage::Windows1251)
+{
+    QString error;
+    const std::optional<LineSettings> settings = settingsIn(
+        parsed.request, {parsed.request.codePage.value_or(codePage), parsed.request.lineEnds.value_or(LineEnds::CrLf)}, error);
+    if (!settings)
+        qWarning("%s", qPrintable(error));
+    return settings.value_or(LineSettings{});
 }
 
 QByteArray bytesIn(const char* codePage, const QString& text)
@@ -59,8 +71,8 @@ void OptionsTest::settingsOfEachOperation()
     const ParsedCommandLine replace = parseUtf8(words("-o replace -s / -r ( --replace ) -r ( -i a.txt b.txt"));
     QCOMPARE(replace.kind, ParsedCommandLine::Kind::Run);
     QCOMPARE(replace.request.operationType, int(opReplace));
-    QCOMPARE(replace.request.settings.searchText, std::string("/"));
-    QCOMPARE(replace.request.settings.replacements, (std::vector<std::string>{"(", ")", "("}));
+    QCOMPARE(settingsOf(replace).searchText, std::string("/"));
+    QCOMPARE(settingsOf(replace).replacements, (std::vector<std::string>{"(", ")", "("}));
     QVERIFY(replace.request.settings.ignoreCase);
     QCOMPARE(replace.request.files, (QList<QByteArray>{"a.txt", "b.txt"}));
     QVERIFY(!replace.request.renameSources);
@@ -68,7 +80,7 @@ void OptionsTest::settingsOfEachOperation()
     const ParsedCommandLine append = parseUtf8(words("--operation=append --append=;; --cut 7 --rename -- -a.txt"));
     QCOMPARE(append.kind, ParsedCommandLine::Kind::Run);
     QCOMPARE(append.request.operationType, int(opAppend));
-    QCOMPARE(append.request.settings.appendText, std::string(";;"));
+    QCOMPARE(settingsOf(append).appendText, std::string(";;"));
     QVERIFY(append.request.settings.cutEnabled);
     QCOMPARE(append.request.settings.cutLength, std::string("7"));
     QVERIFY(append.request.renameSources);
@@ -77,15 +89,22 @@ void OptionsTest::settingsOfEachOperation()
     // A value is the next argument whatever it looks like: texts may begin with "-".
     const ParsedCommandLine dash = parseUtf8({"-o", "cut-to-end", "-s", "--", "-"});
     QCOMPARE(dash.kind, ParsedCommandLine::Kind::Run);
-    QCOMPARE(dash.request.settings.searchText, std::string("--"));
+    QCOMPARE(settingsOf(dash).searchText, std::string("--"));
     QCOMPARE(dash.request.files, QList<QByteArray>{"-"});
 
     for (const char* line : {"-o delete-containing -s x f", "-o delete-empty f"}) {
         const ParsedCommandLine parsed = parseUtf8(words(line));
         QCOMPARE(parsed.kind, ParsedCommandLine::Kind::Run);
         QVERIFY(!parsed.request.settings.cutEnabled);
-        QCOMPARE(parsed.request.codePage, CodePage::Windows1251);
+        QVERIFY(!parsed.request.codePage);   // each file's own
+        QVERIFY(!parsed.request.lineEnds);
+        QVERIFY(!parsed.request.force);
     }
+    const ParsedCommandLine forced = parseUtf8(words("-o delete-empty --codepage auto --line-ends=auto --rename --force f"));
+    QCOMPARE(forced.kind, ParsedCommandLine::Kind::Run);
+    QVERIFY(!forced.request.codePage);
+    QVERIFY(!forced.request.lineEnds);
+    QVERIFY(forced.request.force);
 }
 
 void OptionsTest::searchWindowAsTheWindowSetsIt_data()
@@ -115,7 +134,7 @@ void OptionsTest::textsInTheChosenCodePage_data()
 {
     QTest::addColumn<QByteArray>("codePageOption");
     QTest::addColumn<QByteArray>("converter");
-    QTest::newRow("default") << QByteArray() << QByteArray("windows-1251");
+    QTest::newRow("none: each file's own, here Windows-1251") << QByteArray() << QByteArray("windows-1251");
     QTest::newRow("windows-1251") << QByteArray("--codepage=cp1251") << QByteArray("windows-1251");
     QTest::newRow("utf-8") << QByteArray("--codepage=UTF-8") << QByteArray("UTF-8");
     QTest::newRow("koi8-r") << QByteArray("--codepage=koi8-r") << QByteArray("KOI8-R");
@@ -133,10 +152,11 @@ void OptionsTest::textsInTheChosenCodePage()
         arguments.prepend(codePageOption);
     const ParsedCommandLine parsed = parseUtf8(arguments);
     QCOMPARE(parsed.kind, ParsedCommandLine::Kind::Run);
-    QCOMPARE(QByteArray::fromStdString(parsed.request.settings.searchText), bytesIn(converter, search));
-    QCOMPARE(QByteArray::fromStdString(parsed.request.settings.replacements.at(0)), bytesIn(converter, replacement));
-    QCOMPARE(QLatin1String(converterName(parsed.request.codePage)), QLatin1String(converter));
-    QVERIFY(parsed.request.settings.searchText != search.toStdString() || converter == "UTF-8");
+    const LineSettings settings = settingsOf(parsed, CodePage::Windows1251);
+    QCOMPARE(QByteArray::fromStdString(settings.searchText), bytesIn(converter, search));
+    QCOMPARE(QByteArray::fromStdString(settings.replacements.at(0)), bytesIn(converter, replacement));
+    QCOMPARE(parsed.request.codePage.has_value(), !codePageOption.isEmpty());
+    QVERIFY(settings.searchText != search.toStdString() || converter == "UTF-8");
 }
 
 // Every code page takes columns, cuts and ignoring case; the core gets its characters, its case
@@ -147,7 +167,7 @@ void OptionsTest::conventionOfTheOptions_data()
     QTest::addColumn<bool>("utf8");
     QTest::addColumn<bool>("lf");
     QTest::addColumn<int>("foldedYo");   // what the case rules make of Ё in the code page, or -1 in UTF-8
-    QTest::newRow("default") << QByteArray("") << false << false << 0xB8;
+    QTest::newRow("none: the file's own, here Windows-1251 and CR LF") << QByteArray("") << false << false << 0xB8;
     QTest::newRow("lf") << QByteArray("--line-ends lf") << false << true << 0xB8;
     QTest::newRow("CRLF") << QByteArray("--line-ends CRLF") << false << false << 0xB8;
     QTest::newRow("koi8-r, case") << QByteArray("--codepage koi8-r -i") << false << false << 0xA3;
@@ -163,15 +183,15 @@ void OptionsTest::conventionOfTheOptions()
     QFETCH(int, foldedYo);
     const ParsedCommandLine parsed = parseUtf8(words("-o cut-to-end -s x f ") + words(options.constData()));
     QVERIFY2(parsed.kind == ParsedCommandLine::Kind::Run, qPrintable(parsed.error));
-    const TextConvention& convention = parsed.request.settings.convention;
+    const LineSettings settings = settingsOf(parsed);
+    const TextConvention& convention = settings.convention;
     QCOMPARE(convention.characters == Characters::Utf8, utf8);
     QCOMPARE(convention.lineEnds == LineEnds::Lf, lf);
-    QCOMPARE(parsed.request.lineEnds, convention.lineEnds);
     QVERIFY(convention.caseFold);
     if (foldedYo < 0)
         QCOMPARE(int(convention.caseFold->twoBytes[0x401]), 0x451);
     else
-        QCOMPARE(int(convention.caseFold->bytes[static_cast<unsigned char>(bytesIn(converterName(parsed.request.codePage), QStringLiteral("Ё"))[0])]), foldedYo);
+        QCOMPARE(int(convention.caseFold->bytes[static_cast<unsigned char>(bytesIn(converterName(parsed.request.codePage.value_or(CodePage::Windows1251)), QStringLiteral("Ё"))[0])]), foldedYo);
 }
 
 void OptionsTest::usageErrors_data()
@@ -209,7 +229,8 @@ void OptionsTest::usageErrors_data()
     row("unknown line ends", words("-o delete-empty --line-ends cr f"), "cr");
     row("standard streams with a file", words("-o delete-empty - f"), "-");
     row("standard streams renamed", words("-o delete-empty --rename -"), "--rename");
-    row("a character Windows-1251 lacks", {"-o", "cut-to-end", "-s", "漢", "f"}, "windows-1251");
+    row("a character Windows-1251 lacks", {"--codepage", "cp1251", "-o", "cut-to-end", "-s", "漢", "f"}, "windows-1251");
+    row("force without rename", words("-o delete-empty --force f"), "--rename");
     row("a character KOI8-R lacks", {"--codepage", "koi8-r", "-o", "append", "-a", "€", "f"}, "KOI8-R");
     row("bytes the locale cannot read", {"-o", "cut-to-end", "-s", "\xff\xfe", "f"}, "--search");
 }
@@ -227,10 +248,14 @@ void OptionsTest::helpWins()
 {
     QCOMPARE(parseUtf8(words("--help")).kind, ParsedCommandLine::Kind::Help);
     QCOMPARE(parseUtf8(words("-o bogus -h")).kind, ParsedCommandLine::Kind::Help);
+    QCOMPARE(parseUtf8(words("--version")).kind, ParsedCommandLine::Kind::Version);
+    QCOMPARE(parseUtf8(words("-v")).kind, ParsedCommandLine::Kind::UsageError);
     const QString help = helpText();
     for (const char* option : {"--operation", "--search", "--replace", "--append", "--cut", "--from", "--width",
-                               "--ignore-case", "--codepage", "--line-ends", "--rename", "--help"})
+                               "--ignore-case", "--codepage", "--line-ends", "--rename", "--force", "--help", "--version"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+    for (const QString& line : help.split(QLatin1Char('\n')))   // a terminal's width, examples aside
+        QVERIFY2(line.size() <= 80 || line.startsWith(QStringLiteral("  linotvor")), qPrintable(line));
 }
 
 void OptionsTest::whichArgumentsAskForTheCommandLine_data()
@@ -245,6 +270,11 @@ void OptionsTest::whichArgumentsAskForTheCommandLine_data()
     QTest::newRow("an option after the file") << QList<QByteArray>{"a.txt", "--operation=append"} << true;
     QTest::newRow("short operation") << QList<QByteArray>{"-o", "delete-empty", "a.txt"} << true;
     QTest::newRow("standard streams") << QList<QByteArray>{"-"} << true;
+    QTest::newRow("two files: a usage error") << QList<QByteArray>{"a.txt", "b.txt"} << true;
+    QTest::newRow("an unknown option") << QList<QByteArray>{"--frob"} << true;
+    QTest::newRow("-v") << QList<QByteArray>{"-v"} << true;
+    QTest::newRow("version") << QList<QByteArray>{"--version"} << true;
+    QTest::newRow("Qt's options around a file") << QList<QByteArray>{"--style=fusion", "a.txt", "-reverse"} << false;
 }
 
 void OptionsTest::whichArgumentsAskForTheCommandLine()

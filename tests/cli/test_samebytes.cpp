@@ -162,8 +162,12 @@ void SameBytesTest::windowAndCommandLineAgree()
     QVERIFY(written != bytes);   // every row changes something
     QCOMPARE(written.endsWith("\r\n"), lineEnds == QLatin1String("crlf"));   // the last line has no end to keep
     const QString count = window.control<QLabel>("lblZameny")->text().chopped(4).trimmed();
-    const QString expected = QStringLiteral("text.txt: строк прочитано %1, операций %2, ").arg(window->OutNumLine).arg(count);
-    QVERIFY2(QString::fromUtf8(ran.err).startsWith(expected), ran.err.constData());
+    const QString expected = QStringLiteral("\ntext.txt: %1, %2: строк прочитано %3, операций %4, ")
+                                 .arg(codePage == QLatin1String("utf-8") ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1251"),
+                                      lineEnds == QLatin1String("lf") ? QStringLiteral("LF") : QStringLiteral("CR LF"))
+                                 .arg(window->OutNumLine)
+                                 .arg(count);
+    QVERIFY2(QString::fromUtf8("\n" + ran.err).contains(expected), ran.err.constData());
 }
 
 QTEST_MAIN(SameBytesTest)
