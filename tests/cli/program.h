@@ -17,6 +17,13 @@ struct Ran {
     QByteArray err;
 };
 
+// The desktop's data folder for the program's runs, so that a Rename's trash stays in the test.
+inline QString dataHome()
+{
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+
 // Without a display, in a UTF-8 locale, with temporary files in `tmp` when it is given.
 inline void prepare(QProcess& process, const QString& folder, const QString& tmp = {})
 {
@@ -24,6 +31,7 @@ inline void prepare(QProcess& process, const QString& folder, const QString& tmp
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     if (!tmp.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), tmp);
     process.setProcessEnvironment(environment);
