@@ -7,6 +7,7 @@
 #include "core/longline.h"
 #include "core/plainrunwindow.h"
 #include "core/run.h"
+#include <deque>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -160,7 +161,7 @@ TEST(LongLineRun, EveryOperationWritesWhatThePlainOperationMakesOfTheWholeLine)
         OperationType type;
         LineSettings settings;
     };
-    std::vector<Case> cases;
+    std::deque<Case> cases; // `with` hands out pointers into it: a deque keeps them valid
     for (const Characters characters : {Characters::SingleByte, Characters::Utf8}) {
         for (const LineEnds lineEnds : {LineEnds::CrLf, LineEnds::Lf}) {
             auto with = [&](const char* name, OperationType type, std::string search, std::vector<Text> entries = {}) {

@@ -2,6 +2,7 @@
 // The built program run as a script runs it, with arguments of any bytes (QProcess would read
 // them into text first): no display, no standard input, in the given locale.
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -34,6 +35,10 @@ inline ProgramEnd runProgram(const std::vector<std::string>& arguments, const st
         std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LC_ALL=" + locale};
         if (!localePath.empty())
             environment.push_back("LOCPATH=" + localePath);
+        // The sanitizer pass's options (its suppressions among them) reach the program too.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = ::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
         std::vector<char*> env, argv{const_cast<char*>(LINOTVOR_PROGRAM)};
         for (std::string& e : environment)
             env.push_back(e.data());
