@@ -7,6 +7,11 @@
 namespace linotvor::cli {
 namespace {
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 enum class Option {
     Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, NoTrash, Force, Help, Version
 };
@@ -47,21 +52,7 @@ constexpr std::array<KnownOption, 15> kOptions{{
     {Option::Version, "version", 0, nullptr, "версия программы"},
 }};
 
-struct KnownOperation {
-    const char* name;
-    const char* description;
-};
-
-// The operation types by their names on the command line, in the order of the type list.
-constexpr std::array<KnownOperation, 5> kOperations{{
-    {"replace", "поиск и замена: каждое следующее вхождение текста в строке заменяется следующим текстом списка замен"},
-    {"delete-containing", "удалить строки, содержащие текст"},
-    {"delete-empty", "удалить пустые строки"},
-    {"append", "добавить текст в каждую строку"},
-    {"cut-to-end", "удалить всё от текста до конца строки"},
-}};
-
-constexpr int kLastColumn = 65535;   // as in the window: one past the last start column
+constexpr int kLastColumn = kColumnLimit;   // as in the window: one past the last start column
 
 const KnownOption* optionByLongName(const QByteArray& name)
 {
@@ -197,37 +188,20 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     return value;
 }
 
-// Which settings each operation reads: the others would be silently ignored, so they are refused.
-struct Needs {
-    bool search = false;
-    bool replacements = false;
-    bool append = false;
-};
-
-Needs needsOf(int type)
+// The settings an operation does not read would be silently ignored, so they are refused.
+std::optional<Usage> checkAgainstOperation(const Operation& described, const Given& given)
 {
-    switch (type) {
-    case opReplace: return {true, true, false};
-    case opDeleteContaining:
-    case opCutToEnd: return {true, false, false};
-    case opAppend: return {false, false, true};
-    default: return {};
-    }
-}
-
-std::optional<Usage> checkAgainstOperation(OperationType type, const Given& given)
-{
-    const Needs needs = needsOf(type);
-    const QString operation = QString::fromLatin1(kOperations[static_cast<std::size_t>(type)].name);
+    const OperationNeeds needs = described.needs;
+    const QString operation = fromUtf8(described.name);
     auto notFor = [&](Option option) {
         return Usage{QStringLiteral("параметр %1 не относится к операции %2").arg(optionName(option), operation)};
     };
     auto required = [&](Option option) {
         return Usage{QStringLiteral("операции %1 нужен непустой параметр %2").arg(operation, optionName(option))};
     };
-    if (needs.search && (!given.search || given.search->isEmpty()))
+    if (needs.searchText && (!given.search || given.search->isEmpty()))
         return required(Option::Search);
-    if (!needs.search) {
+    if (!needs.searchText) {
         for (const auto& [option, present] : {std::pair{Option::Search, given.search.has_value()},
                                               std::pair{Option::From, given.from.has_value()},
                                               std::pair{Option::Width, given.width.has_value()},
@@ -236,16 +210,16 @@ std::optional<Usage> checkAgainstOperation(OperationType type, const Given& give
                 return notFor(option);
     }
     if (needs.replacements && given.replacements.isEmpty())
-        return Usage{QStringLiteral("операции replace нужен хотя бы один параметр --replace")};
+        return Usage{QStringLiteral("операции %1 нужен хотя бы один параметр --replace").arg(operation)};
     if (!needs.replacements && !given.replacements.isEmpty())
         return notFor(Option::Replace);
     if (given.force && !given.rename)
         return Usage{QStringLiteral("параметр --force действует только с --rename")};
-    if (needs.append && (!given.append || given.append->isEmpty()))
+    if (needs.appendText && (!given.append || given.append->isEmpty()))
         return required(Option::Append);
-    if (!needs.append && given.append)
+    if (!needs.appendText && given.append)
         return notFor(Option::Append);
-    if (!needs.append && given.cut)
+    if (!needs.appendText && given.cut)
         return notFor(Option::Cut);
     return std::nullopt;
 }
@@ -269,13 +243,12 @@ std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
 {
     if (!given.operation)
         return Usage{QStringLiteral("не указана операция (--operation)")};
-    const auto* known = std::find_if(kOperations.begin(), kOperations.end(), [&](const KnownOperation& operation) {
-        return *given.operation == QLatin1String(operation.name);
-    });
-    if (known == kOperations.end())
+    const auto known = std::find_if(operations().begin(), operations().end(),
+                                    [&](const Operation& operation) { return *given.operation == fromUtf8(operation.name); });
+    if (known == operations().end())
         return Usage{QStringLiteral("неизвестная операция %1").arg(*given.operation)};
-    request.operationType = static_cast<OperationType>(known - kOperations.begin());
-    if (const std::optional<Usage> wrong = checkAgainstOperation(request.operationType, given))
+    request.operationType = known->type;
+    if (const std::optional<Usage> wrong = checkAgainstOperation(*known, given))
         return wrong;
     if (const std::optional<Usage> wrong = checkFiles(given))
         return wrong;
@@ -418,8 +391,8 @@ QList<OptionHelp> optionHelp()
 QList<OperationHelp> operationHelp()
 {
     QList<OperationHelp> help;
-    for (const KnownOperation& known : kOperations)
-        help.append({QLatin1String(known.name), QString::fromUtf8(known.description)});
+    for (const Operation& operation : operations())
+        help.append({fromUtf8(operation.name), fromUtf8(operation.help)});
     return help;
 }
 

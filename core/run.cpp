@@ -48,7 +48,7 @@ public:
         resultFile_.emplace(source_, result);
         files_.adoptForWriting(kWriteChannel, resultFile_->takeWriter());
         const OperationType type = window_.operationType();
-        if (type >= opReplace && type <= opCutToEnd) {
+        if (operationOf(type)) { // no operation reads no line
             window_.setOutNumLine(0);
             counting_ = true;
             if (loop(type)) {
@@ -133,10 +133,8 @@ private:
             unpublished_ = true;
             if (files.AtEndOfFile(kReadChannel))
                 return true;
-            if constexpr (lineEnds == LineEnds::CrLf) {
-                if (transformer.takesBlocks() && takeBlock(transformer))
-                    return true;
-            }
+            if (transformer.takesBlocks() && takeBlock(transformer))
+                return true;
         }
     }
 

@@ -8,7 +8,7 @@
 namespace linotvor {
 
 struct LineSettings;          // core/transform.h
-enum OperationType : int;     // core/transform.h
+enum OperationType : int;     // core/operation.h
 
 // The controls the run switches on and off.
 enum class Control { Timer1, frmAll, vsOutFileReadPos, cmdOpen, cmdReName, cmdTxtView, cmdStart, cmdStop };

@@ -1,7 +1,8 @@
-// TransformLine is the plain reading of the line operations, primitive by primitive; it is the
-// reference that LineTransformer, the form the run uses, is tested against.
+// The plain forms of the line operations, primitive by primitive: the reference that
+// LineTransformer, the form the run uses, is tested against.
 #include "core/transform.h"
 #include "core/casefold.h"
+#include "core/forms.h"
 #include "core/characters.h"
 #include "core/numbers.h"
 
@@ -56,54 +57,69 @@ Text after(std::string_view L, std::string_view S, double k, const LineSettings&
 
 } // namespace
 
+namespace plain {
+
+LineResult replace(std::string_view line, const LineSettings& settings, std::string& work)
+{
+    const std::string_view S = settings.searchText;
+    Text current(line);
+    Text text;
+    std::int64_t increment = 0;
+    for (const Text& R : settings.replacements) {
+        const std::int64_t p = findInWindow(current, settings);
+        if (p == 0) {
+            text = current;
+            break;
+        }
+        ++increment;
+        const double k = columnOf(p, settings);
+        current = before(current, k, settings) + R + after(current, S, k, settings);
+        text = current;
+    }
+    work = std::move(text);
+    return {true, increment, work};
+}
+
+LineResult deleteContaining(std::string_view line, const LineSettings& settings, std::string& work)
+{
+    if (findInWindow(line, settings) != 0)
+        return {false, 1, {}};
+    work = line;
+    return {true, 0, work};
+}
+
+LineResult deleteEmpty(std::string_view line, const LineSettings&, std::string& work)
+{
+    if (line.empty())
+        return {false, 1, {}};
+    work = line;
+    return {true, 0, work};
+}
+
+LineResult append(std::string_view line, const LineSettings& settings, std::string& work)
+{
+    Text text = Text(line) + settings.appendText;
+    if (!settings.cutLength.empty() && settings.cutEnabled)
+        text = left(text, RoundToWhole(TextToNumber(settings.cutLength)), settings);
+    work = std::move(text);
+    return {true, 1, work};
+}
+
+LineResult cutToEnd(std::string_view line, const LineSettings& settings, std::string& work)
+{
+    const std::int64_t p = findInWindow(line, settings);
+    work = p != 0 ? before(line, columnOf(p, settings), settings) : Text(line);
+    return {true, p != 0 ? 1 : 0, work};
+}
+
+} // namespace plain
+
 LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings,
                          std::string& work)
 {
-    const std::string_view S = settings.searchText;
-    switch (operationType) {
-    case opReplace: {
-        Text current(line);
-        Text text;
-        std::int64_t increment = 0;
-        for (const Text& R : settings.replacements) {
-            const std::int64_t p = findInWindow(current, settings);
-            if (p == 0) {
-                text = current;
-                break;
-            }
-            ++increment;
-            const double k = columnOf(p, settings);
-            current = before(current, k, settings) + R + after(current, S, k, settings);
-            text = current;
-        }
-        work = std::move(text);
-        return {true, increment, work};
-    }
-    case opDeleteContaining:
-        if (findInWindow(line, settings) != 0)
-            return {false, 1, {}};
-        work = line;
-        return {true, 0, work};
-    case opDeleteEmpty:
-        if (line.empty())
-            return {false, 1, {}};
-        work = line;
-        return {true, 0, work};
-    case opAppend: {
-        Text text = Text(line) + settings.appendText;
-        if (!settings.cutLength.empty() && settings.cutEnabled)
-            text = left(text, RoundToWhole(TextToNumber(settings.cutLength)), settings);
-        work = std::move(text);
-        return {true, 1, work};
-    }
-    case opCutToEnd: {
-        const std::int64_t p = findInWindow(line, settings);
-        work = p != 0 ? before(line, columnOf(p, settings), settings) : Text(line);
-        return {true, p != 0 ? 1 : 0, work};
-    }
-    default:
-        return {false, 0, {}};
-    }
+    if (const Operation* operation = operationOf(operationType))
+        return operation->plain(line, settings, work);
+    return {false, 0, {}};
 }
 
 } // namespace linotvor

@@ -1,26 +1,18 @@
 #pragma once
-// The five line operations and their settings. TransformLine reads one line and the settings,
+// The line operations' settings and results. TransformLine reads one line and the settings,
 // writes only the caller's buffer and keeps nothing between lines; it fails where a number of the
 // settings lies out of range (the cut length, the search window). The run uses LineTransformer
 // (core/linetransformer.h), which is checked against it.
 #include "core/convention.h"
+#include "core/operation.h"
 #include "core/text.h"
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace linotvor {
-
-// The list index of the operation type box; -1 while none is chosen.
-enum OperationType : int {
-    opNone = -1,
-    opReplace = 0,           // search and replace, one list entry per occurrence
-    opDeleteContaining = 1,  // delete lines containing the search text
-    opDeleteEmpty = 2,       // delete empty lines
-    opAppend = 3,            // append to every line, optionally cut to a length
-    opCutToEnd = 4,          // delete from the search text to the end of the line
-};
 
 struct LineSettings {
     Text searchText;
@@ -29,7 +21,7 @@ struct LineSettings {
     bool cutEnabled = false;
     Text cutLength;                   // converted with TextToNumber when used
     float FirstSim = 1;               // first column of the search window
-    float LenLine = 65535;            // width of the search window
+    float LenLine = kColumnLimit;     // width of the search window
     bool ignoreCase = false;          // find the search text by the convention's case rules
     TextConvention convention;        // columns and lengths count its characters
 };
@@ -44,7 +36,17 @@ struct LineResult {
     bool stopped = false;   // the run is to stop inside the line: nothing to write
 };
 
-// The text it makes is put in `work` (its previous content is replaced).
+// What a block form took and made.
+struct BlockResult {
+    std::size_t lines = 0;       // whole lines taken
+    std::size_t taken = 0;       // their bytes, ends included
+    std::size_t lineBytes = 0;   // their bytes without the ends
+    std::size_t written = 0;     // bytes made, ends included
+    std::int64_t increment = 0;
+};
+
+// The operation's plain form; an operation past the list writes nothing. The text it makes is
+// put in `work` (its previous content is replaced).
 LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings,
                          std::string& work);
 

@@ -8,6 +8,7 @@
 #include "ui/platform.h"
 #include "ui/scrollboxstyle.h"
 #include "ui/twips.h"
+#include "ui/typelist.h"
 #include "ui/wrappingcaptions.h"
 #include <QAction>
 #include <QCheckBox>
@@ -193,9 +194,8 @@ void frmLiner::buildControls()
 
     cboType = place(new QComboBox(frmAll), "cboType", twipsRect(135, 405, 2445, 315));
     cboType->setToolTip(QStringLiteral("Тип преобразования файла"));
-    cboType->addItems({QStringLiteral("Поиск и замена"), QStringLiteral("Удалить строки,содержащие..."),
-                       QStringLiteral("Удалить пустые строки"), QStringLiteral("Добавить в каждую строку"),
-                       QStringLiteral("Удалить до конца строки")});
+    for (const TypeEntry& entry : kTypeList)
+        cboType->addItem(QString::fromUtf8(entry.caption));
     cboType->setCurrentIndex(-1);
     {   // the longest entry is wider than the field in the default face; a narrower cut of it fits
         QFont narrower = cboType->font();
@@ -310,7 +310,7 @@ void frmLiner::wireEvents()
 void frmLiner::Form_Load()
 {
     FirstSim = 1;
-    LenLine = 65535;
+    LenLine = kColumnLimit;
 }
 
 } // namespace linotvor

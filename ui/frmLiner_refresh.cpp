@@ -1,11 +1,13 @@
 // The once-a-second refresh: keeps the panels and buttons in step with the source and result
 // files on disk and with the chosen operation type. The only place that shows the input panels
 // and enables Start.
+#include "core/operation.h"
 #include "core/run.h"
 #include "files/disk.h"
 #include "files/replacesource.h"
 #include "ui/frmLiner.h"
 #include "ui/platform.h"
+#include "ui/typelist.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,45 +35,25 @@ void frmLiner::Timer1_Timer()
 
     // A text counts as present when it is not exactly empty: blanks are a text.
     const bool searchText = !cboInParam->text().isEmpty();
+    // The frames an operation needs are shown in the order frmIn1, frmIn, frmOut; the append
+    // panel lies over frmIn, which is hidden so that Tab cannot reach the search box.
     bool start = false;
-    switch (static_cast<OperationType>(cboType->currentIndex())) {
-    case opReplace:
-        frmIn1->hide();
-        frmIn->show();
-        frmOut->show();
-        start = searchText && cboOutParam->count() > 0;
-        break;
-    case opDeleteContaining:   // no replacements
-        frmIn1->hide();
-        frmIn->show();
-        frmOut->hide();
-        cboOutParam->clear();
-        start = searchText;
-        break;
-    case opDeleteEmpty:
-        frmIn1->hide();
-        frmIn->hide();
-        frmOut->hide();
-        start = true;
-        break;
-    case opAppend:   // its panel lies over frmIn, hidden so that Tab cannot reach the search box
-        frmIn1->show();
-        frmIn->hide();
-        frmOut->hide();
-        txtSmooth->setVisible(chkCut->isChecked());
-        start = !cboInParam1->text().isEmpty();
-        break;
-    case opCutToEnd:
-        frmIn1->hide();
-        frmIn->show();
-        frmOut->hide();
-        start = searchText;
-        break;
-    case opNone:
+    const auto type = static_cast<OperationType>(cboType->currentIndex());
+    if (const Operation* operation = operationOf(type)) {
+        const OperationNeeds needs = operation->needs;
+        frmIn1->setVisible(needs.appendText);
+        frmIn->setVisible(needs.searchText);
+        frmOut->setVisible(needs.replacements);
+        if (kTypeList[type].emptiesReplacements)
+            cboOutParam->clear();
+        if (needs.appendText)
+            txtSmooth->setVisible(chkCut->isChecked());
+        start = (!needs.searchText || searchText) && (!needs.replacements || cboOutParam->count() > 0)
+             && (!needs.appendText || !cboInParam1->text().isEmpty());
+    } else {
         frmIn->hide();
         frmIn1->hide();
         frmOut->hide();
-        break;
     }
     cmdStart->setEnabled(start);
 

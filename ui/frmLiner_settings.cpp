@@ -2,6 +2,7 @@
 // the replacement list (cboOutParam, cmdDelLast, chkDel) and the cut length (txtSmooth).
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "core/operation.h"
 #include "files/log.h"
 #include "ui/codec.h"
 #include "ui/frmLiner.h"
@@ -17,7 +18,7 @@
 namespace linotvor {
 namespace {
 
-constexpr float kLastColumn = 65535;   // one past the last start column; the whole line's length
+constexpr float kLastColumn = kColumnLimit;   // one past the last start column; the whole line's length
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 
@@ -81,7 +82,7 @@ void frmLiner::lstInIni_ItemCheck(int)
     const float upper = kLastColumn - FirstSim;
     const std::optional<double> answer = startColumn
         ? askUntilAccepted(platform_, textChoice_.codePage,
-                           QStringLiteral("С какого символа в строке начинать поиск ?\rДопустимые значения: 1...65535"),
+                           QStringLiteral("С какого символа в строке начинать поиск ?\rДопустимые значения: 1...%1").arg(kColumnLimit),
                            plain(FirstSim), [](double v) { return v >= 1 && v < kLastColumn; })
         : askUntilAccepted(platform_, textChoice_.codePage,
                            QStringLiteral("Какова длина строки поиска от ") + shown(FirstSim)
@@ -155,11 +156,11 @@ void frmLiner::txtSmooth_KeyPress(int& KeyAscii)
 
 void frmLiner::txtSmooth_LostFocus()
 {
-    // 65535 itself stays; above it becomes 65534. Empty, zero or less becomes the default 10.
+    // The limit itself stays; above it becomes one less. Empty, zero or less becomes the default 10.
     // The box takes code-page text only; should it hold other text, a test is skipped, not thrown.
     resumeStep([this] {
         if (number(textChoice_.codePage, txtSmooth->text()) > kLastColumn)
-            txtSmooth->setText(QStringLiteral("65534"));
+            txtSmooth->setText(QString::number(kColumnLimit - 1));
     });
     resumeStep([this] {
         if (number(textChoice_.codePage, txtSmooth->text()) <= 0)

@@ -4,6 +4,7 @@
 #include "core/linetransformer.h"
 #include "core/transform.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -55,7 +56,7 @@ Taken inBlock(const LineTransformer& transformer, std::string_view in, std::size
 {
     std::string input(in);
     for (std::size_t i = 0; i < LineTransformer::kBlockSlack; ++i)
-        input += "\r\n/ a"[i % 5];
+        input += "\n\r/ a"[i % 5];
     std::string out(room + LineTransformer::kBlockSlack, '#');
     const BlockResult b = transformer.transformBlock(std::string_view(input).substr(0, in.size()), maxLines, out.data(), room);
     EXPECT_LE(b.written, room);
@@ -145,6 +146,7 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         {"a lone LF stays in its line", opCutToEnd, search("/"), "a\nb/c\r\n\n/\r\n", 9, 2},
         {"LF searched: not the line end's", opCutToEnd, search("\n"), "x\r\n\ny\r\na\nb\r\n", 9, 3},
         {"LF searched, deleting", opDeleteContaining, search("\n"), "x\r\n\ny\r\nab\r\n", 9, 3},
+        {"LF and more searched: not across the line end", opDeleteContaining, search("\nab"), "x\r\nab\r\n\nab\r\n", 9, 3},
         {"a longer text across 64 bytes", opCutToEnd, search(" //"), repeated("x", 62) + " //y\r\n //\r\n", 9, 2},
         {"a longer text past the block's end", opDeleteContaining, search("ab"), "xa\r\nya", 9, 1},
         {"a longer text only by its first byte", opDeleteContaining, search("ab"), "xa\r\nbb\r\n", 9, 2},
@@ -177,6 +179,40 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         const Taken expected = lineByLine(row.type, row.settings, row.in, row.maxLines);
         ASSERT_EQ(expected.lines, row.lines) << row.name << " (the row itself)";
         expectSame(expected, inBlock(transformer, row.in, row.maxLines), row.name);
+    }
+}
+
+// A line end at the last and first bytes of the first two 64-byte pieces, as CR LF and as a lone
+// CR, for each operation: lines of "a/b/" before it, one more line after it.
+TEST(Blocks, LineEndsAtTheEdgesOfPieces)
+{
+    auto crAt = [](std::size_t at, std::string_view next) {
+        std::string s;
+        while (at - s.size() >= 12)
+            s += "a/b/\r\n";
+        while (s.size() < at)
+            s += s.size() % 2 ? '/' : 'a';
+        return s + "\r" + std::string(next) + "c/\r\n";
+    };
+    const std::pair<OperationType, LineSettings> rows[] = {
+        {opReplace, search("/", {"(", ")", "[", "]"})}, {opDeleteContaining, search("/")}, {opDeleteEmpty, {}},
+        {opAppend, appending("+")}, {opCutToEnd, search("b")},
+    };
+    for (const auto& [type, settings] : rows) {
+        const LineTransformer transformer(type, settings);
+        ASSERT_TRUE(transformer.takesBlocks()) << type;
+        for (const std::size_t at : {63, 64, 127, 128}) {
+            for (const std::string_view next : {"\n", "x"}) {
+                const std::string in = crAt(at, next);
+                const bool lineEnd = next == "\n";
+                const std::string where = "type " + std::to_string(type) + ", CR at " + std::to_string(at)
+                    + (lineEnd ? " with its LF" : " alone");
+                const auto before = static_cast<std::size_t>(std::count(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at), '\r'));
+                const Taken expected = lineByLine(type, settings, in, 99);
+                ASSERT_EQ(expected.lines, lineEnd ? before + 2 : before) << where << " (the row itself)";
+                expectSame(expected, inBlock(transformer, in, 99), where);
+            }
+        }
     }
 }
 
@@ -217,9 +253,10 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
     const float lenLines[] = {65535, 65535, 3, 10, 0, 70};
     int blocks = 0;
     for (int setting = 0; setting < 3000; ++setting) {
-        const auto type = std::array{opReplace, opDeleteContaining, opDeleteEmpty, opCutToEnd, opAppend}[pick(5)];
+        const Operation& operation = operations()[pick(kOperationCount)];
+        const OperationType type = operation.type;
         LineSettings settings = search(searches[pick(std::size(searches))]);
-        if (type == opAppend) {
+        if (operation.needs.appendText) {
             settings.appendText = std::string(pick(4), "+\n/"[pick(3)]);
             settings.cutLength = pick(3) == 0 ? "" : std::to_string(pick(50));
             settings.cutEnabled = pick(4) != 0;

@@ -2,6 +2,7 @@
 // the run's LineTransformer gives exactly what the plain TransformLine gives on such lines.
 #include "core/casefold.h"
 #include "core/characters.h"
+#include "common/wholeline.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
@@ -11,6 +12,7 @@
 #include <random>
 
 using namespace linotvor;
+using linotvor::testing::wholeLine;
 
 namespace {
 
@@ -101,7 +103,7 @@ TEST(Characters, TheTransformerAgreesWithThePlainOperationOnUtf8Lines)
         LineSettings settings;
         settings.convention.characters = utf8;
         settings.convention.caseFold = pick(2) ? rules : nullptr;
-        const auto type = static_cast<OperationType>(pick(5));
+        const auto type = static_cast<OperationType>(pick(static_cast<int>(kOperationCount)));
         const bool invalidTexts = pick(10) == 0; // settings come encoded, but the core takes any bytes
         settings.searchText = pick(8) == 0 ? "" : text(2, invalidTexts);
         for (int i = pick(5); i > 0; --i)
@@ -126,7 +128,7 @@ TEST(Characters, TheTransformerAgreesWithThePlainOperationOnUtf8Lines)
                 + "], FirstSim " + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
                 + ", cut [" + settings.cutLength + "]" + (settings.ignoreCase ? ", ignoring case" : "");
             try {
-                const LineResult fast = transformer.apply(line, out);
+                const LineResult fast = wholeLine(transformer, line, out);
                 ASSERT_TRUE(plain) << "only the transformer succeeded: " << where;
                 ASSERT_EQ(fast.write, plain->write) << where;
                 ASSERT_EQ(fast.increment, plain->increment) << where;

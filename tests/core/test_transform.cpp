@@ -1,4 +1,5 @@
 #include "common/settings.h"
+#include "common/wholeline.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
@@ -9,6 +10,7 @@
 using namespace linotvor;
 using linotvor::testing::appending;
 using linotvor::testing::search;
+using linotvor::testing::wholeLine;
 
 namespace {
 
@@ -25,7 +27,7 @@ void expectBoth(OperationType type, const std::string& line, const LineSettings&
     EXPECT_EQ(plain.increment, increment) << name;
 
     std::string out = "left over from an earlier line";
-    const LineResult fast = LineTransformer(type, settings).apply(line, out);
+    const LineResult fast = wholeLine(LineTransformer(type, settings), line, out);
     EXPECT_EQ(fast.write, written.has_value()) << name << " (transformer)";
     if (written) {
         EXPECT_EQ(out, *written) << name << " (transformer)";
@@ -120,16 +122,16 @@ TEST(TransformLine, AFailingPrimitivePassesItsFailureOn)
     std::string work;
     const LineSettings negativeCut = appending("XY", true, "-1");
     EXPECT_THROW(TransformLine(opAppend, "abc", negativeCut, work), Failure);
-    EXPECT_THROW(LineTransformer(opAppend, negativeCut).apply("abc", out), Failure);
+    EXPECT_THROW(wholeLine(LineTransformer(opAppend, negativeCut), "abc", out), Failure);
     const LineSettings beforeTheFirstColumn = search("/", {"("}, 0);
     EXPECT_THROW(TransformLine(opReplace, "a/b", beforeTheFirstColumn, work), Failure);
-    EXPECT_THROW(LineTransformer(opReplace, beforeTheFirstColumn).apply("a/b", out), Failure);
+    EXPECT_THROW(wholeLine(LineTransformer(opReplace, beforeTheFirstColumn), "a/b", out), Failure);
     const LineSettings hugeWindow = search("/", {}, 1, 3e9f);
     EXPECT_THROW(TransformLine(opDeleteContaining, "a/b", hugeWindow, work), Failure);
-    EXPECT_THROW(LineTransformer(opDeleteContaining, hugeWindow).apply("a/b", out), Failure);
+    EXPECT_THROW(wholeLine(LineTransformer(opDeleteContaining, hugeWindow), "a/b", out), Failure);
     // No search is made, so the same settings fail nothing.
-    EXPECT_NO_THROW(LineTransformer(opReplace, search("/", {}, 0)).apply("a/b", out));
-    EXPECT_NO_THROW(LineTransformer(opDeleteEmpty, beforeTheFirstColumn).apply("a/b", out));
+    EXPECT_NO_THROW(wholeLine(LineTransformer(opReplace, search("/", {}, 0)), "a/b", out));
+    EXPECT_NO_THROW(wholeLine(LineTransformer(opDeleteEmpty, beforeTheFirstColumn), "a/b", out));
 }
 
 // The transformer against the plain operation over many generated lines and settings, one
@@ -147,10 +149,19 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
     };
     const float firstSims[] = {1, 1, 1, 2, 3, 5, 1.5f, 2.5f, 1.25f, 2.75f, 3.5f, 0.75f, 1.1f, 40};
     const float lenLines[] = {65535, 65535, 1, 2, 3, 4, 7, 2.5f, 3.5f, 0};
+    // Mostly the operations that search, replacing twice as often: it has the most forms.
+    std::vector<OperationType> searching;
+    for (const Operation& operation : operations()) {
+        if (operation.needs.searchText)
+            searching.push_back(operation.type);
+        if (operation.needs.replacements)
+            searching.push_back(operation.type);
+    }
     int compared = 0;
     for (int setting = 0; setting < 10000; ++setting) {
         LineSettings settings;
-        const auto type = static_cast<OperationType>(pick(6) == 0 ? pick(5) : std::array{0, 0, 1, 4}[pick(4)]);
+        const auto type = pick(6) == 0 ? static_cast<OperationType>(pick(static_cast<int>(kOperationCount)))
+                                       : searching[static_cast<std::size_t>(pick(static_cast<int>(searching.size())))];
         settings.searchText = pick(8) == 0 ? "" : text(3);
         // Often entries without a character of S, as long as S or not: the one-pass forms.
         const int entryKind = pick(3);
@@ -194,7 +205,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
                 + "], entries " + entries + ", FirstSim " + std::to_string(settings.FirstSim) + ", LenLine "
                 + std::to_string(settings.LenLine) + (settings.ignoreCase ? ", ignoring case" : "");
             try {
-                const LineResult fast = transformer.apply(line, out);
+                const LineResult fast = wholeLine(transformer, line, out);
                 ASSERT_FALSE(plainFailed) << "only the transformer succeeded: " << where;
                 ASSERT_EQ(fast.write, plain->write) << where;
                 ASSERT_EQ(fast.increment, plain->increment) << where;

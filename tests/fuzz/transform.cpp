@@ -1,7 +1,8 @@
-// The five line operations with arbitrary lines and any settings the editors allow: the prepared
+// Every line operation with arbitrary lines and any settings the editors allow: the prepared
 // LineTransformer, both ways it gives its text, must give exactly what TransformLine gives, and
 // all must keep the operations' plain properties. The same bytes taken as a block of lines must
 // give what TransformLine gives line by line.
+#include "common/wholeline.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace linotvor;
+using linotvor::testing::wholeLine;
 
 // The editors keep the first column in [1, 65535) and the width in [1, 65535 - first column].
 float firstColumn(fuzz::Input& in)
@@ -85,7 +87,7 @@ std::optional<Written> prepared(OperationType op, std::string_view line, const L
     try {
         const LineTransformer transformer(op, s);
         std::string out = "stale text of an earlier line";
-        const LineResult r = transformer.apply(line, out);
+        const LineResult r = wholeLine(transformer, line, out);
         return Written{r.write, r.increment, out};
     } catch (const Failure&) {
         return std::nullopt;
@@ -129,7 +131,7 @@ bool foundExactly(std::string_view line, const LineSettings& s)
     return !window.empty() && window.find(s.searchText) != std::string_view::npos;
 }
 
-void checkProperties(int op, std::string_view line, const LineSettings& s, const Written& r)
+void checkProperties(OperationType op, std::string_view line, const LineSettings& s, const Written& r)
 {
     FUZZ_CHECK(r.increment >= 0);
     // The window rule below counts bytes: columns of UTF-8 lines count characters.
@@ -177,6 +179,8 @@ void checkProperties(int op, std::string_view line, const LineSettings& s, const
                 FUZZ_CHECK(r.text == line.substr(0, at));
             }
         }
+        break;
+    case opNone: // never drawn
         break;
     }
 }
@@ -232,7 +236,7 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    const auto op = static_cast<OperationType>(in.byte() % 5);
+    const auto op = static_cast<OperationType>(in.byte() % kOperationCount);
     const LineSettings settings = settingsFrom(in);
     const std::string_view line = in.rest();
     const std::size_t maxLines = 1 + line.size() % 16;
