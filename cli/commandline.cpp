@@ -185,7 +185,7 @@ private:
         return {true, QStringLiteral("%1, %2: строк прочитано %3, операций %4")
                           .arg(codePageTitle(choice.codePage), lineEndsTitle(choice.lineEnds))
                           .arg(static_cast<qint64>(window.linesRead()))
-                          .arg(window.operationsDone())};
+                          .arg(static_cast<qint64>(run.lastOperations()))};
     }
 
     // The reasons the run would fail on at once, said plainly before anything is written.

@@ -24,13 +24,6 @@ ConsoleWindow::ConsoleWindow(OperationType operationType, const LineSettings& li
     settings = lineSettings;
 }
 
-QString ConsoleWindow::operationsDone() const
-{
-    QString count = count_;
-    count.chop(QStringLiteral(" раз").size());
-    return count.trimmed();
-}
-
 void ConsoleWindow::YieldToEvents()
 {
     if (interrupted())

@@ -19,7 +19,6 @@ public:
     // After the run: what it said when it failed, or nothing when it ran to the end.
     const std::optional<QString>& failure() const { return failure_; }
     double linesRead() const { return OutNumLine; }
-    QString operationsDone() const;   // the count as the window shows it, without " раз"
 
     void YieldToEvents() override;
     void setCaption(RunLabel label, std::string_view utf8) override;

@@ -82,6 +82,7 @@ public:
 
     // What the run made, once it has finished.
     std::optional<FinishedRun>& finished() { return finished_; }
+    std::int64_t operations() const { return Zameny_; }
 
 private:
     // True at the end of the file, false after a stop.
@@ -302,6 +303,7 @@ void TransformationRun::cmdStart_Click()
         return;
     }
     lastFinished_.reset();
+    lastOperations_ = 0;
     running_ = true;
     struct Running {
         TransformationRun& run;
@@ -322,6 +324,7 @@ void TransformationRun::cmdStart_Click()
     withFailureExit([&] {
                         failOnExhaustion([&] { loop.run(result); });
                         lastFinished_ = std::move(loop.finished());
+                        lastOperations_ = loop.operations();
                     },
                     [&](const Failure& failure) {
                         loop.publishQuietly();

@@ -4,6 +4,7 @@
 #include "core/resultfile.h"
 #include "core/runwindow.h"
 #include "core/transform.h"
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 
@@ -23,6 +24,8 @@ public:
     bool running() const { return running_; }
     // What the last run made, if it finished (end of the file or a stop); none after a failure.
     const std::optional<FinishedRun>& lastFinished() const { return lastFinished_; }
+    // The operations the last run counted, as its count caption shows them, if it finished.
+    std::int64_t lastOperations() const { return lastOperations_; }
     // For a program that ends at once, even from inside a run: what the run has not finished is
     // removed, so that the result's name stays as it was. Harmless when no run is going on.
     void abandonUnfinishedResult() noexcept;
@@ -34,6 +37,7 @@ private:
     bool running_ = false;
     std::optional<ResultFile> resultFile_;   // where the run under way writes
     std::optional<FinishedRun> lastFinished_;
+    std::int64_t lastOperations_ = 0;
 };
 
 } // namespace linotvor

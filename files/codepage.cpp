@@ -64,7 +64,7 @@ const char* converterName(CodePage codePage)
 
 std::optional<CodePage> codePageNamed(const QString& name)
 {
-    static const std::array<std::pair<const char*, CodePage>, 8> names{{
+    static const std::pair<const char*, CodePage> names[] = {
         {"windows-1251", CodePage::Windows1251},
         {"cp1251", CodePage::Windows1251},
         {"utf-8", CodePage::Utf8},
@@ -73,7 +73,7 @@ std::optional<CodePage> codePageNamed(const QString& name)
         {"koi8r", CodePage::Koi8R},
         {"ibm866", CodePage::Ibm866},
         {"cp866", CodePage::Ibm866},
-    }};
+    };
     for (const auto& [known, codePage] : names)
         if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
             return codePage;
@@ -115,7 +115,7 @@ std::shared_ptr<const CaseFold> caseFoldFor(CodePage codePage)
 {
     // Made once per code page: the tables never change.
     static std::mutex guard;
-    static std::array<std::shared_ptr<const CaseFold>, 4> made;
+    static std::array<std::shared_ptr<const CaseFold>, kCodePageCount> made;
     const std::lock_guard lock(guard);
     auto& fold = made[static_cast<std::size_t>(codePage)];
     if (!fold)

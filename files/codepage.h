@@ -3,6 +3,7 @@
 // converted into each other, through Qt's converters.
 #include "core/convention.h"
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 namespace linotvor {
 
 enum class CodePage { Windows1251, Utf8, Koi8R, Ibm866 };
+// How many code pages there are, from the last one: a new code page goes last and is named here.
+// Tables indexed by a code page are this long; a table of every code page holds this many rows.
+inline constexpr std::size_t kCodePageCount = static_cast<std::size_t>(CodePage::Ibm866) + 1;
 
 // Qt's converter name of the code page.
 const char* converterName(CodePage codePage);

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <array>
+#include <iterator>
 
 namespace linotvor {
 namespace {
@@ -22,32 +22,34 @@ const QString kTextTitleMarked = QStringLiteral("&Текст •");
 struct CodePageItem {
     CodePage codePage;
     const char* caption;
+    const char* name;   // in the hint's sentence
 };
-constexpr std::array<CodePageItem, 4> kCodePages{{
-    {CodePage::Windows1251, "Windows-125&1"},
-    {CodePage::Utf8, "&UTF-8"},
-    {CodePage::Koi8R, "&KOI8-R"},
-    {CodePage::Ibm866, "&IBM866 (DOS)"},
-}};
+constexpr CodePageItem kCodePages[] = {
+    {CodePage::Windows1251, "Windows-125&1", "Windows-1251"},
+    {CodePage::Utf8, "&UTF-8", "UTF-8"},
+    {CodePage::Koi8R, "&KOI8-R", "KOI8-R"},
+    {CodePage::Ibm866, "&IBM866 (DOS)", "IBM866"},
+};
+static_assert(std::size(kCodePages) == kCodePageCount, "one item of the menu per code page");
 
 struct LineEndsItem {
     LineEnds lineEnds;
     const char* caption;
     const char* toolTip;
 };
-const std::array<LineEndsItem, 2> kLineEnds{{
+const LineEndsItem kLineEnds[] = {
     {LineEnds::CrLf, "Концы строк &Windows: CR LF",
      "Строку кончает CR или CR LF, одиночный LF остаётся внутри строки; каждая записанная строка кончается CR LF"},
     {LineEnds::Lf, "Концы строк &Linux: LF",
      "Строку кончает LF или CR LF, одиночный CR остаётся внутри строки; каждая записанная строка кончается так же, "
      "как в исходном файле, последняя строка без конца остаётся без него"},
-}};
+};
 
 QString codePageName(CodePage codePage)
 {
     for (const CodePageItem& item : kCodePages)
         if (item.codePage == codePage)
-            return QString::fromUtf8(item.caption).remove(QLatin1Char('&')).section(QLatin1Char(' '), 0, 0);
+            return QString::fromUtf8(item.name);
     return {};
 }
 
