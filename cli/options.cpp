@@ -1,7 +1,6 @@
 #include "cli/options.h"
 #include <QStringList>
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace linotvor::cli {
@@ -25,7 +24,7 @@ struct KnownOption {
 };
 
 // Every option, in the order --help and the manual page list them.
-constexpr std::array<KnownOption, 15> kOptions{{
+constexpr KnownOption kOptions[] = {
     {Option::Operation, "operation", 'o', "ОПЕРАЦИЯ", "операция, одна из перечисленных выше"},
     {Option::Search, "search", 's', "ТЕКСТ", "искомый текст (replace, delete-containing, cut-to-end)"},
     {Option::Replace, "replace", 'r', "ТЕКСТ",
@@ -50,7 +49,7 @@ constexpr std::array<KnownOption, 15> kOptions{{
     {Option::Force, "force", 0, nullptr, "с --rename заменить и такой файл"},
     {Option::Help, "help", 'h', nullptr, "эта справка"},
     {Option::Version, "version", 0, nullptr, "версия программы"},
-}};
+};
 
 constexpr int kLastColumn = kColumnLimit;   // as in the window: one past the last start column
 

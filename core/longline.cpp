@@ -62,9 +62,10 @@ std::optional<std::size_t> decidingCharacters(OperationType operationType, const
         return *cut + 1;
     }
     case opDeleteEmpty: // only whether the line is empty, and a long one never is
-    default:
-        return 0;
+    case opNone:
+        break;
     }
+    return 0;
 }
 
 } // namespace
@@ -100,8 +101,9 @@ bool LongLine::keepsRest(const LineResult& piece) const
     case opDeleteEmpty: return piece.write;
     case opAppend: return !cuts_;
     case opCutToEnd: return piece.increment == 0;
-    default: return false;
+    case opNone: break;
     }
+    return false;
 }
 
 } // namespace linotvor
