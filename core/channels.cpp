@@ -486,6 +486,50 @@ std::string_view OpenFiles::readLineRest(int channel, LineEnds lineEnds, std::st
     return channeldetail::readLineRest(c, lineEnds == LineEnds::Lf, end);
 }
 
+void OpenFiles::lookThroughLineRest(int channel, LineEnds lineEnds, const std::function<void(std::string_view)>& piece)
+{
+    Channel& c = checkedChannel(channel, false);
+    if (!c.lineContinues)
+        throw Failure("no line goes on");
+    const bool lfEnds = lineEnds == LineEnds::Lf;
+    const char endByte = lfEnds ? '\n' : '\r';
+    off_t offset = ::lseek(c.fd, 0, SEEK_CUR); // where the buffer's bytes end
+    if (offset < 0)
+        throw systemFailure("lseek");
+    std::unique_ptr<char[]> chunk;
+    std::string_view bytes(c.buffer.get() + c.pos, c.end - c.pos);
+    bool heldCr = false; // LF convention: a CR that ended the last bytes, inside the line unless an LF follows
+    for (;;) {
+        const auto* found = static_cast<const char*>(std::memchr(bytes.data(), endByte, bytes.size()));
+        std::string_view part = found ? bytes.substr(0, static_cast<std::size_t>(found - bytes.data())) : bytes;
+        if (heldCr && !(found && part.empty()))
+            piece("\r");
+        heldCr = false;
+        if (lfEnds && !part.empty() && part.back() == '\r') {
+            part.remove_suffix(1);
+            heldCr = !found;
+        }
+        piece(part);
+        if (found)
+            return;
+        if (!chunk)
+            chunk = failOnExhaustion([] { return std::make_unique<char[]>(kBufferSize); });
+        ssize_t n;
+        do
+            n = ::pread(c.fd, chunk.get(), kBufferSize, offset);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw systemFailure("read");
+        if (n == 0) { // the file ends inside the line
+            if (heldCr)
+                piece("\r");
+            return;
+        }
+        offset += n;
+        bytes = {chunk.get(), static_cast<std::size_t>(n)};
+    }
+}
+
 void OpenFiles::writePart(int channel, std::string_view part)
 {
     writeBytes(checkedChannel(channel, true), part.data(), part.size());

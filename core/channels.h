@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ public:
     // false and `end` holds the line's own end as readLfLineView gives it (CR LF for the CR
     // convention), "" when the file ended first.
     std::string_view readLineRest(int channel, LineEnds lineEnds, std::string_view& end);
+    // The rest of that line, without its end, given piece by piece to `piece` and left unread:
+    // readLineRest then reads it as if this had not looked.
+    void lookThroughLineRest(int channel, LineEnds lineEnds, const std::function<void(std::string_view)>& piece);
     // The two texts one after the other, then `end`: one line.
     void WriteLine(int channel, std::string_view text, std::string_view more, std::string_view end);
     // Part of a line, without an end: a long line is written in pieces, its end with the last.

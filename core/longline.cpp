@@ -1,4 +1,5 @@
 #include "core/longline.h"
+#include "core/channels.h"
 #include "core/characters.h"
 #include "core/failure.h"
 #include "core/numbers.h"
@@ -37,12 +38,6 @@ std::optional<std::size_t> decidingCharacters(OperationType operationType, const
     case opCutToEnd:
         return windowReach(settings);
     case opReplace: {
-        // The text after an occurrence is counted back from the line's end and rounded, halves to
-        // even: for a FirstSim of some half its length depends on whether the line's length is
-        // even, which only the whole line tells.
-        const double fraction = static_cast<double>(settings.FirstSim) - std::floor(settings.FirstSim);
-        if (fraction == 0.5)
-            return std::nullopt;
         // Each replacement may draw up to the search text and one character more into the
         // window, where a rounded piece drops one.
         const std::optional<std::size_t> reach = windowReach(settings);
@@ -79,17 +74,67 @@ LongLine::LongLine(OperationType operationType, const LineSettings& settings)
     const std::optional<std::size_t> characters = decidingCharacters(operationType, settings);
     if (characters && *characters <= kMostDecidingCharacters)
         headBytes_ = *characters * (characters_ ? kCharacterBytes : 1) + kLookAhead;
+    // The text after an occurrence is counted back from the line's end and rounded, halves to
+    // even: for a FirstSim of some half its length depends on whether the line's length is even.
+    evenRest_ = operationType == opReplace
+             && static_cast<double>(settings.FirstSim) - std::floor(settings.FirstSim) == 0.5;
+    lineEnds_ = settings.convention.lineEnds;
 }
 
-std::string_view LongLine::decidingPart(std::string_view head) const
+namespace {
+
+// Counts the characters of a text given in pieces: a character that may go on in the next piece
+// waits for it.
+class CharacterCounter {
+public:
+    explicit CharacterCounter(Characters characters) : characters_(characters) {}
+
+    void add(std::string_view piece)
+    {
+        if (characters_ == Characters::SingleByte) {
+            count_ += static_cast<std::int64_t>(piece.size());
+            return;
+        }
+        std::string_view text = piece;
+        if (!waiting_.empty()) {
+            joined_.assign(waiting_).append(piece);
+            text = joined_;
+        }
+        std::size_t at = 0;
+        for (; at + kCharacterBytes <= text.size(); ++count_)
+            at += utf8CharacterSize(text, at);
+        waiting_.assign(text.substr(at));
+    }
+
+    // The count once the text has ended.
+    std::int64_t total() const { return count_ + characterCount(waiting_, characters_); }
+
+private:
+    Characters characters_;
+    std::int64_t count_ = 0;
+    std::string waiting_;   // UTF-8: the last bytes, fewer than a whole character may take
+    std::string joined_;
+};
+
+} // namespace
+
+std::string_view LongLine::decidingPart(std::string_view head, OpenFiles& files) const
 {
-    if (!characters_ || head.size() <= kLookAhead)
+    if ((!characters_ && !evenRest_) || head.size() <= kLookAhead)
         return head;
     // Characters are found from the line's start, each with all the bytes it could take.
     const std::size_t last = head.size() - kLookAhead;
     std::size_t at = 0;
     while (at < last)
-        at += utf8CharacterSize(head, at);
+        at += characters_ ? utf8CharacterSize(head, at) : 1;
+    if (!evenRest_)
+        return head.substr(0, at);
+    const Characters characters = characters_ ? Characters::Utf8 : Characters::SingleByte;
+    CharacterCounter rest(characters);
+    rest.add(head.substr(at));
+    files.lookThroughLineRest(kReadChannel, lineEnds_, [&](std::string_view piece) { rest.add(piece); });
+    if (rest.total() % 2 != 0)
+        at += characters_ ? utf8CharacterSize(head, at) : 1;
     return head.substr(0, at);
 }
 

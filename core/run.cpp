@@ -115,7 +115,7 @@ private:
             pacer_.yield(line_.size());
             if (stopRequested())
                 return false;
-            const std::string_view deciding = continues ? longLine.decidingPart(line_) : line_;
+            const std::string_view deciding = continues ? longLine.decidingPart(line_, files) : line_;
             const LineResult piece = transformer.transform(deciding, work);
             if (piece.stopped)
                 return false;
@@ -150,6 +150,8 @@ private:
             files_.writePart(kWriteChannel, piece.text);
         if (keep)
             files_.writePart(kWriteChannel, restOfHead);
+        // No yield inside: a line yields once, after its read, where a stop can still drop it.
+        line_ = {};
         std::size_t bytes = 0;
         while (files_.lineContinues(kReadChannel)) {
             const std::string_view part = files_.readLineRest(kReadChannel, lineEnds, end);
@@ -157,7 +159,6 @@ private:
             if (keep)
                 files_.writePart(kWriteChannel, part);
         }
-        line_ = {};
         if (piece.write) {
             if constexpr (lineEnds == LineEnds::Lf)
                 files_.WriteLine(kWriteChannel, {}, piece.tail, end);

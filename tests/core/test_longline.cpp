@@ -1,5 +1,6 @@
-// A line longer than the buffer read as its head and its rest in pieces, and the run that streams
-// such a line through: both give, byte for byte, what reading and transforming the whole line gives.
+// A line longer than the buffer read as its head and its rest in pieces (or looked through), and
+// the run that streams such a line through: both give, byte for byte, what reading and
+// transforming the whole line gives.
 #include "common/scratch.h"
 #include "core/channels.h"
 #include "core/failure.h"
@@ -57,8 +58,12 @@ std::vector<ReadLine> linesInPieces(const std::string& path, LineEnds lineEnds, 
             ++heads;
             EXPECT_GE(head.size(), std::max(headBytes, kBuffer) - 1);
             EXPECT_TRUE(lineEnds != LineEnds::Lf || head.back() != '\r') << "a CR that may begin the end";
+            std::string looked;
+            files.lookThroughLineRest(kReadChannel, lineEnds, [&](std::string_view piece) { looked += piece; });
             while (files.lineContinues(kReadChannel))
                 line.text += files.readLineRest(kReadChannel, lineEnds, end);
+            EXPECT_EQ(looked.size(), line.text.size() - head.size());
+            EXPECT_TRUE(line.text.ends_with(looked)) << "the rest looked through is the rest read";
         }
         if (lineEnds == LineEnds::Lf)
             line.end = end;
@@ -229,7 +234,8 @@ TEST(LongLineRun, OnlyTheDecidingPartIsHeldWhereThatIsEnough)
         {"the same in UTF-8", opCutToEnd, Characters::Utf8, 1, 0, 4 * 65600},
         {"a window from column 65534", opCutToEnd, Characters::Utf8, 65534, 0, 4 * 131200},
         {"a few entries", opReplace, Characters::SingleByte, 1, 10, 65600},
-        {"a half FirstSim", opReplace, Characters::SingleByte, 2.5, 2, LongLine::kWholeLine},
+        {"a half FirstSim", opReplace, Characters::SingleByte, 2.5, 2, 65600},
+        {"entries that reach far", opReplace, Characters::SingleByte, 1, 3000000, LongLine::kWholeLine},
     };
     for (const Case& c : cases) {
         LineSettings settings = settingsOf(c.characters, LineEnds::CrLf, "ab", std::vector<Text>(c.entries, "x"));

@@ -134,13 +134,14 @@ TEST_F(OneLineOf3GiB, EveryOperationRunsInFlatMemoryAndWritesWhatThePlainOperati
     // past the window and a text appended after a line are the same streaming, checked on
     // shorter lines by the core's tests.
     std::vector<Case> cases = {
-        {"replace", opReplace, settings("/", {"(", ")", "[", "]"})},
+        {"replace from column 1.5, which looks through the line first", opReplace, settings("/", {"(", ")", "[", "]"})},
         {"delete containing", opDeleteContaining, settings("b=c")},
         {"delete empty", opDeleteEmpty, settings("")},
         {"append and cut", opAppend, settings("", {}, "XY")},
         {"cut to the end", opCutToEnd, settings("=")},
         {"cut to the end, UTF-8 and LF", opCutToEnd, settings("ж/")},
     };
+    cases[0].settings.FirstSim = 1.5f; // the short copy's rest is as even as the huge line's
     cases[3].settings.cutEnabled = true;
     cases[3].settings.cutLength = "65535";
     cases[5].settings.convention.characters = Characters::Utf8;
