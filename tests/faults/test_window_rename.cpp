@@ -7,6 +7,7 @@
 #include "core/transform.h"
 #include "privileges.h"
 #include "scratch.h"
+#include "trashkit.h"
 #include "windowscenario.h"
 #include <QTimer>
 #include <filesystem>
@@ -233,6 +234,30 @@ TEST(WindowRename, NeverFollowsALinkPlantedAtTheResultsName)
     ASSERT_EQ(::stat(victim.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_TRUE(std::filesystem::is_symlink(result)) << "the link stays where it was planted";
+}
+
+// The old content goes to the desktop's trash, where trash-cli finds it and puts it back, and the
+// info line tells what the source now holds.
+TEST(WindowRename, PutsTheOldContentInTheTrashAndShowsTheNewFigures)
+{
+    faults::ScratchFolder dir;
+    const std::string data = dir.path("data");
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
+    faults::writeFile(source, kText + "one/more\r\n");
+    const std::string resultText = kResult + "one(more\r\n";
+    auto r = runAndRename([&] { return ::setenv("XDG_DATA_HOME", data.c_str(), 1) == 0; }, source, result, [] { return true; });
+    EXPECT_EQ(r["messages"], "0") << r["message 0"];
+    EXPECT_EQ(r["source after"], Report::escape(resultText));
+    EXPECT_EQ(r["Label7"], "Файл " + source + ":  " + std::to_string(resultText.size()) + " символов,  3 строк.");
+    EXPECT_EQ(faults::readFile(data + "/Trash/files/a.txt"), kText + "one/more\r\n");
+    if (!faults::haveProgram("trash-list") || !faults::haveProgram("trash-restore"))
+        GTEST_SKIP() << "trash-cli is not installed: the trash checked by its layout alone";
+    const std::string env = "XDG_DATA_HOME=" + faults::quoted(data);
+    EXPECT_NE(faults::outputOf(env + " trash-list").find(" " + source + "\n"), std::string::npos);
+    std::filesystem::remove(source);
+    faults::outputOf("cd " + faults::quoted(dir.root().string()) + " && echo 0 | " + env + " trash-restore");
+    EXPECT_EQ(faults::readFile(source), kText + "one/more\r\n");
 }
 
 TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
