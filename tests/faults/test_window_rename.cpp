@@ -260,6 +260,21 @@ TEST(WindowRename, PutsTheOldContentInTheTrashAndShowsTheNewFigures)
     EXPECT_EQ(faults::readFile(source), kText + "one/more\r\n");
 }
 
+TEST(WindowRename, WithoutATrashRefusesAndSaysWhy)
+{
+    faults::ScratchFolder dir;
+    const std::string data = dir.path("data");
+    std::filesystem::create_directory(data);
+    faults::writeFile(data + "/Trash", "a file where the trash should be");
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
+    faults::writeFile(source, kText);
+    auto r = runAndRename([&] { return ::setenv("XDG_DATA_HOME", data.c_str(), 1) == 0; }, source, result, [] { return true; });
+    expectRefusedAndKept(r, source, result);
+    EXPECT_TRUE(r["message 0"].ends_with("Причина: исходный файл некуда убрать в корзину: на месте корзины стоит не папка"))
+        << r["message 0"];
+}
+
 TEST(WindowRename, KeepsTheSourcesOwnerGroupAndMode)
 {
     if (geteuid() != 0)
