@@ -31,7 +31,8 @@ inline void prepare(QProcess& process, const QString& folder, const QString& tmp
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    if (!environment.contains(QStringLiteral("XDG_DATA_HOME")))   // one a test chose stays
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     if (!tmp.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), tmp);
     process.setProcessEnvironment(environment);
