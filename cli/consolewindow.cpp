@@ -48,4 +48,9 @@ void ConsoleWindow::logFailure(std::string_view utf8Reason)
     qCWarning(lcRun).noquote() << "run of" << QFile::decodeName(QByteArray::fromStdString(source)) << "failed:" << fromUtf8(utf8Reason);
 }
 
+void ConsoleWindow::logNote(std::string_view utf8Note)
+{
+    qCWarning(lcRun).noquote() << "run of" << QFile::decodeName(QByteArray::fromStdString(source)) << ":" << fromUtf8(utf8Note);
+}
+
 } // namespace linotvor::cli

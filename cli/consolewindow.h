@@ -24,6 +24,7 @@ public:
     void setCaption(RunLabel label, std::string_view utf8) override;
     void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) override;
     void logFailure(std::string_view utf8Reason) override;
+    void logNote(std::string_view utf8Note) override;
 
 private:
     ProgressBar& progress_;

@@ -432,8 +432,7 @@ void OpenFiles::unusable(int channel, bool writing)
 
 void OpenFiles::OpenForReading(int channel, const std::string& path)
 {
-    Channel& c = slot(channel);
-    if (c.fd >= 0)
+    if (slot(channel).fd >= 0)
         throw Failure("channel already open");
     checkPath(path);
     // Without blocking, so that a FIFO cannot hang the open; only a regular file is read, never a
@@ -441,11 +440,22 @@ void OpenFiles::OpenForReading(int channel, const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw systemFailure("open");
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    adoptForReading(channel, fd);
+}
+
+void OpenFiles::adoptForReading(int channel, int fd)
+{
+    if (channel != kReadChannel && channel != kWriteChannel) {
         ::close(fd);
-        throw Failure("open: not a regular file");
+        throw Failure("no such channel");
+    }
+    Channel& c = slot(channel);
+    struct stat status {};
+    if (c.fd >= 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const bool open = c.fd >= 0;
+        ::close(fd);
+        throw Failure(open ? "channel already open" : "open: not a regular file");
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     attach(c, fd, false);

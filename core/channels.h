@@ -42,6 +42,9 @@ public:
     // Paths are the file system's own bytes (UTF-8 names on this system). Fails if missing or
     // unreadable, or if it is no regular file.
     void OpenForReading(int channel, const std::string& path);
+    // Reads an open file descriptor, which the channel owns from now on (closes on every outcome);
+    // fails as OpenForReading does for one that is no regular file.
+    void adoptForReading(int channel, int fd);
     // Writes on an open file descriptor, which the channel owns from now on (closes on every outcome).
     void adoptForWriting(int channel, int fd);
     // Next line without its terminator: a line ends at CR or CR LF, a lone LF stays in the line.

@@ -34,6 +34,7 @@ public:
     void ShowPage() override {}
     void ShowMessage(std::string_view, MessageIcon, std::string_view) override {}
     void logFailure(std::string_view) override {}
+    void logNote(std::string_view) override {}
     void YieldToEvents() override {}
 };
 

@@ -31,28 +31,32 @@ std::string percentCaption(std::int64_t ostatok, std::int64_t size)
 // so they read exactly as if Statist had set them after every line.
 class LineLoop final : public EventPump, LineYield {
 public:
-    LineLoop(RunWindow& window, OpenFiles& files, std::optional<ResultFile>& resultFile, std::string source,
+    LineLoop(RunWindow& window, OpenFiles& files, std::optional<ResultFile>& resultFile, const SourceFile& source,
              RunPacing pacing)
-        : window_(window), files_(files), resultFile_(resultFile), source_(std::move(source)), pacer_(*this, pacing)
+        : window_(window), files_(files), resultFile_(resultFile), source_(source), pacer_(*this, pacing)
     {
     }
 
     // Measures and opens the source and the result, runs the line loop, then finishes the run.
+    // The source is the file opened once for the run: what is measured is what is read.
     void run(const std::string& result)
     {
-        size_ = ostatok_ = FileSize(source_);
+        size_ = ostatok_ = source_.size();
         files_.CloseAllFiles();
         window_.setCaption(RunLabel::lblOst, "0%");
         window_.setCaption(RunLabel::lblZameny, "0 раз");
-        files_.OpenForReading(kReadChannel, source_);
-        resultFile_.emplace(source_, result);
+        files_.adoptForReading(kReadChannel, source_.newReader());
+        std::string accessNote;
+        resultFile_.emplace(source_, result, accessNote);
+        if (!accessNote.empty())
+            window_.logNote(accessNote);
         files_.adoptForWriting(kWriteChannel, resultFile_->takeWriter());
         const OperationType type = window_.operationType();
         if (operationOf(type)) { // no operation reads no line
             window_.setOutNumLine(0);
             counting_ = true;
             if (loop(type)) {
-                size_ = FileSize(source_); // as the last line's Statist measured it
+                size_ = source_.size(); // as the last line's Statist measured it
                 publish();
                 files_.CloseAllFiles(); // a failed flush must not follow a "100%": the result is complete first
                 window_.setCaption(RunLabel::lblOst, "100%");
@@ -210,7 +214,7 @@ private:
             lineCopy_.assign(line_);
             line_ = lineCopy_;
         }
-        size_ = FileSize(source_);
+        size_ = source_.size();
         publish();
         window_.setOutNumLine(static_cast<double>(OutNumLine_));
         window_.YieldToEvents();
@@ -254,7 +258,7 @@ private:
     RunWindow& window_;
     OpenFiles& files_;
     std::optional<ResultFile>& resultFile_;
-    const std::string source_;
+    const SourceFile& source_;
     YieldPacer pacer_;
     std::int64_t size_ = 0;
     std::int64_t ostatok_ = 0;
@@ -298,8 +302,8 @@ void TransformationRun::cmdStart_Click()
         window_.ShowMessage(std::string(kSameFileMessage) + result, MessageIcon::Error, kFailureTitle);
         return;
     }
-    const SourceLock lock(source); // held for the whole run: one run per source at a time
-    if (lock.busy()) {
+    const SourceFile sourceFile(source); // its lock held for the whole run: one run per source at a time
+    if (sourceFile.busy()) {
         window_.ShowMessage(std::string(kBusyMessage) + source, MessageIcon::Error, kFailureTitle);
         return;
     }
@@ -321,7 +325,7 @@ void TransformationRun::cmdStart_Click()
     Vis(window_, false, {Control::cmdOpen, Control::cmdReName, Control::cmdTxtView});
     window_.setControlVisible(Control::cmdStop, true);
     window_.focusStop();
-    LineLoop loop(window_, files_, resultFile_, source, pacing_);
+    LineLoop loop(window_, files_, resultFile_, sourceFile, pacing_);
     withFailureExit([&] {
                         failOnExhaustion([&] { loop.run(result); });
                         lastFinished_ = std::move(loop.finished());

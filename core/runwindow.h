@@ -39,6 +39,8 @@ public:
     virtual void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) = 0;
     // Why the run failed, in UTF-8, for a log: the message the user sees is fixed.
     virtual void logFailure(std::string_view utf8Reason) = 0;
+    // What the run did otherwise than asked and why, in UTF-8, for a log: the run goes on.
+    virtual void logNote(std::string_view utf8Note) = 0;
 };
 
 } // namespace linotvor

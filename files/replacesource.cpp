@@ -49,7 +49,7 @@ void replaceSourceByResult(const std::string& source, const std::string& result,
             throw Failure("файл результата и есть исходный файл", "source and result: the same file");
         if (const std::string changed = whatChanged(source, result, made); !changed.empty())
             throw Failure(changed, "refused: " + changed);
-        const SourceLock lock(source);
+        const SourceFile lock(source);
         if (lock.busy())
             throw Failure("исходный файл сейчас обрабатывает другой запуск программы", "source: locked by another run");
         // As an editor saves through a link: the file it points to is replaced and the link stays.

@@ -105,6 +105,12 @@ public:
                                    << QString::fromUtf8(utf8Reason.data(), static_cast<qsizetype>(utf8Reason.size()));
     }
 
+    void logNote(std::string_view utf8Note) override
+    {
+        qCWarning(lcRun).noquote() << "run of" << window_.cldFileName.FileName << ":"
+                                   << QString::fromUtf8(utf8Note.data(), static_cast<qsizetype>(utf8Note.size()));
+    }
+
 private:
     QWidget* widgetOf(Control control) const
     {

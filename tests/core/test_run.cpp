@@ -276,12 +276,17 @@ TEST_F(Run, AResultInAReadOnlyFolderTakesTheFailurePath)
     EXPECT_EQ(window.calls.back(), kFailure);
 }
 
-TEST_F(Run, AVanishedSourceEndsTheRunThroughTheFailurePath)
+// The run reads, measures and knows the file it opened: the name deleted halfway changes none of it.
+TEST_F(Run, ASourceDeletedHalfwayIsReadToItsEndFromTheFileOpened)
 {
-    window.atYield[5] = [&] { ::unlink(window.source.c_str()); };
     start(lines(9));
-    EXPECT_EQ(window.calls.back(), kFailure);
-    EXPECT_EQ(namesInFolder(), std::vector<std::string>{}) << "no partial result under any name";
+    const std::string undisturbed = result();
+    window.atYield[window.yields + 5] = [&] { ::unlink(window.source.c_str()); };
+    start(lines(9));
+    EXPECT_EQ(window.calls.back(), "tag 0") << "the run ends as usual";
+    EXPECT_EQ(window.captions[RunLabel::lblOst], "100%");
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"a.ltv"});
+    EXPECT_EQ(result(), undisturbed);
 }
 
 TEST_F(Run, AFailingOperationTakesTheFailurePath)

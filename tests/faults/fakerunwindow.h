@@ -23,6 +23,7 @@ public:
     std::map<linotvor::Control, bool> enabled;
     std::vector<std::string> messages;
     std::vector<std::string> reasons;   // why the run failed, as it told the window for the log
+    std::vector<std::string> notes;     // what it did otherwise than asked, for the log
     std::vector<int> views;
     int pages = 0;
     long yields = 0;
@@ -43,6 +44,7 @@ public:
                            + std::string(title));
     }
     void logFailure(std::string_view reason) override { reasons.emplace_back(reason); }
+    void logNote(std::string_view note) override { notes.emplace_back(note); }
     void YieldToEvents() override
     {
         ++yields;

@@ -1,7 +1,8 @@
-// A power cut right after Rename: a small XFS (default options) or ext4 (noauto_da_alloc, which
-// drops ext4's own guard for a replace by rename) on a loop device, Rename, then the file
-// system's shutdown ioctl without flushing its log, as a cut would leave it. After the next mount
-// the source holds the new content whole. Needs root and the right to mount: skipped elsewhere.
+// A power cut right after a run, and right after Rename: a small XFS (default options) or ext4
+// (noauto_da_alloc, which drops ext4's own guard for a replace by rename) on a loop device, the
+// run (and Rename), then the file system's shutdown ioctl without flushing its log, as a cut would
+// leave it. After the next mount the result's name, or the source, holds the new content whole.
+// Needs root and the right to mount: skipped elsewhere.
 #include "child.h"
 #include "core/channels.h"
 #include "core/run.h"
@@ -56,7 +57,7 @@ struct FileSystem {
     const char* size;
 };
 
-TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
+TEST(PowerCut, TheRunsResultAndRenameSurviveAShutdownRightAfterThem)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a loop device needs root";
@@ -66,8 +67,9 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
     };
     int ran = 0;
     std::string skipped;
+    for (const bool renamed : {false, true})
     for (const FileSystem& fs : systems) {
-        SCOPED_TRACE(fs.name);
+        SCOPED_TRACE(std::string(fs.name) + (renamed ? ", after Rename" : ", after the run"));
         faults::ScratchFolder dir;
         const std::string image = dir.path("fs.img");
         const std::string mountPoint = dir.path("mnt");
@@ -105,7 +107,8 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
                 shell("umount " + mountPoint);
                 return 1;
             }
-            replaceSourceByResult(QString::fromStdString(source), QString::fromStdString(window.result), run.lastFinished());
+            if (renamed)
+                replaceSourceByResult(source, window.result, run.lastFinished());
 
             const int folder = ::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY);
             __u32 flags = kNoLogFlush;
@@ -121,7 +124,7 @@ TEST(PowerCut, RenameSurvivesAShutdownRightAfterIt)
                 say("remount failed");
                 return 1;
             }
-            const std::string after = faults::readFile(source);
+            const std::string after = faults::readFile(renamed ? source : window.result);
             say(after == replaced(before) ? "whole" : after == before ? "the old content" : "lost: " + std::to_string(after.size()) + " bytes, " + after.substr(0, 40));
             shell("umount " + mountPoint);
             return 0;

@@ -12,6 +12,7 @@
 #include "files/replacesource.h"
 #include "privileges.h"
 #include "scratch.h"
+#include "unfinished.h"
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -146,7 +147,7 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
             EXPECT_EQ(statOf(victim).st_mode, victimBefore.st_mode) << "and its mode unchanged";
             EXPECT_EQ(statOf(victim).st_uid, victimBefore.st_uid);
         }
-        EXPECT_FALSE(fs::exists(unfinishedNameFor(result))) << "no unfinished file left";
+        EXPECT_TRUE(faults::unfinishedFilesFor(result).empty()) << "no unfinished file left";
     }
 }
 
@@ -178,8 +179,8 @@ TEST(ResultFile, TheResultHasTheSourcesPermissionsFromItsFirstByte)
         // While the run writes, the unfinished file already has the mode: no moment of 0644.
         mode_t modeWhileWriting = 0;
         window.onYield = [&](long n) {
-            if (n == 10)
-                modeWhileWriting = statOf(unfinishedNameFor(result)).st_mode & 07777;
+            if (const auto writing = faults::unfinishedFilesFor(result); n == 10 && writing.size() == 1)
+                modeWhileWriting = statOf(writing.front()).st_mode & 07777;
         };
         run(window);
         ASSERT_TRUE(window.messages.empty()) << window.messages.front();
@@ -214,8 +215,10 @@ TEST(ResultFile, ARunKilledHalfwayLeavesTheResultsNameAsItWas)
     });
     ASSERT_EQ(killed.signal, SIGKILL);
     EXPECT_EQ(faults::readFile(result), "an earlier result\r\n");
-    EXPECT_GT(fs::file_size(unfinishedNameFor(result)), 0u) << "the killed run's file is there, hidden";
-    EXPECT_EQ(fs::path(unfinishedNameFor(result)).filename().string()[0], '.');
+    const std::vector<std::string> left = faults::unfinishedFilesFor(result);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_GT(fs::file_size(left.front()), 0u) << "the killed run's file is there, hidden";
+    EXPECT_EQ(fs::path(left.front()).filename().string()[0], '.');
 
     // The next run for the same result removes it and finishes its own.
     FakeRunWindow window;
@@ -228,7 +231,7 @@ TEST(ResultFile, ARunKilledHalfwayLeavesTheResultsNameAsItWas)
 
 // ---- two runs at once
 
-TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
+TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
 {
     faults::ScratchFolder dir;
     const std::string source = dir.path("notes.txt");
@@ -251,7 +254,7 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
         FakeRunWindow window;
         prepare(window, source, result);
         window.onYield = [&](long n) {
-            if (n == 2500) {   // halfway: let the second run try, then go on
+            if (n == 2500) {   // halfway: let the others try, then go on
                 char byte = 'p';
                 (void)!::write(paused[1], &byte, 1);
                 (void)!::read(resume[0], &byte, 1);
@@ -262,8 +265,9 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     }
     char byte = 0;
     ASSERT_EQ(::read(paused[0], &byte, 1), 1);
-    const std::string unfinished = unfinishedNameFor(result);
-    const auto firstsFile = statOf(unfinished).st_ino;
+    const std::vector<std::string> unfinished = faults::unfinishedFilesFor(result);
+    ASSERT_EQ(unfinished.size(), 1u);
+    const auto firstsFile = statOf(unfinished.front()).st_ino;
 
     FakeRunWindow second;   // the same source
     prepare(second, source, result);
@@ -271,13 +275,6 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     run(second);
     EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " [error] " + linotvor::testing::kRunFailedTitle});
     EXPECT_TRUE(second.visible.empty()) << "touches nothing, not even the window";
-    FakeRunWindow third;   // another source, the same result
-    prepare(third, other, result);
-    run(third);
-    ::alarm(0);
-    EXPECT_EQ(third.messages, std::vector<std::string>{faults::kRunFailure});
-    EXPECT_EQ(third.yields, 0);
-    EXPECT_EQ(statOf(unfinished).st_ino, firstsFile) << "the first run's file stays";
 
     // Rename of the earlier result while the first run still reads the source: refused.
     std::string refusal = "not refused";
@@ -290,11 +287,23 @@ TEST(ResultFile, ASecondRunRefusesAtOnceAndTheFirstsResultIsExact)
     EXPECT_EQ(faults::readFile(source), lines(5000));
     EXPECT_EQ(faults::readFile(result), replaced(5000)) << "the earlier result, whole";
 
+    // Another source with the same result writes under a name of its own and finishes; the first
+    // run's file stays as it is.
+    FakeRunWindow third;
+    prepare(third, other, result);
+    run(third);
+    ::alarm(0);
+    EXPECT_TRUE(third.messages.empty()) << third.messages.front();
+    EXPECT_EQ(faults::readFile(result), replaced(10));
+    EXPECT_EQ(faults::unfinishedFilesFor(result), unfinished);
+    EXPECT_EQ(statOf(unfinished.front()).st_ino, firstsFile) << "the first run's file stays";
+
     (void)!::write(resume[1], &byte, 1);
     int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(faults::readFile(result), replaced(5000));
+    EXPECT_EQ(faults::readFile(result), replaced(5000)) << "the last to finish, whole";
+    EXPECT_TRUE(faults::unfinishedFilesFor(result).empty());
     for (int fd : {paused[0], paused[1], resume[0], resume[1]})
         ::close(fd);
 }
@@ -322,7 +331,7 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
         EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal;
         EXPECT_EQ(end.report, faults::kRunFailure);
         EXPECT_FALSE(fs::exists(dir.path("out.ltv")));
-        EXPECT_FALSE(fs::exists(unfinishedNameFor(dir.path("out.ltv"))));
+        EXPECT_TRUE(faults::unfinishedFilesFor(dir.path("out.ltv")).empty());
     }
 }
 

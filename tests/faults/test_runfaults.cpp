@@ -5,12 +5,15 @@
 #include "bigfiles.h"
 #include "child.h"
 #include "core/channels.h"
+#include "core/failure.h"
 #include "core/resultfile.h"
 #include "core/run.h"
 #include "fakerunwindow.h"
+#include "files/replacesource.h"
 #include "privileges.h"
 #include "reference.h"
 #include "scratch.h"
+#include "unfinished.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -151,7 +154,7 @@ void RunFaults::fillUpTheSmallFileSystem()
         run();
         // A failed run leaves neither a partial result nor its unfinished file.
         const bool left = std::filesystem::exists(window.result)
-            || std::filesystem::exists(linotvor::unfinishedNameFor(window.result));
+            || !faults::unfinishedFilesFor(window.result).empty();
         say(window.messages.empty() ? "no message" : window.messages.front());
         say("|" + window.percentage());
         say(left ? "|something left" : "|nothing left");
@@ -193,17 +196,36 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
     }
 }
 
-TEST_F(RunFaults, SourceDeletedHalfway)
+// The run reads the file it opened, measured through the same descriptor: its name deleted or
+// another file put there halfway changes nothing of what the run reads, and Rename then refuses.
+TEST_F(RunFaults, SourceDeletedOrSwappedHalfway)
 {
-    prepare(1 << 20, dir.path("source.ltv"));
-    window.onYield = [&](long n) {
-        if (n == 100)
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "another file put at the name" : "the name deleted");
+        window = FakeRunWindow();
+        prepare(1 << 20, dir.path("source.ltv"));
+        std::filesystem::remove(window.result);
+        window.onYield = [&](long n) {
+            if (n != 100)
+                return;
             std::filesystem::remove(window.source);
-    };
-    run();
-    expectFailedRun();
-    EXPECT_GE(window.OutNumLine, 99);
-    EXPECT_EQ(faults::readFile(window.result), "<missing>") << "no partial result under the result's name";
+            if (swapped)
+                faults::writeFile(window.source, "another/file\r\n");
+        };
+        OpenFiles files;
+        TransformationRun transformation(window, files, pacing);
+        transformation.cmdStart_Click();
+        EXPECT_TRUE(window.messages.empty()) << window.messages.front();
+        EXPECT_EQ(window.percentage(), "100%");
+        EXPECT_EQ(faults::readFile(window.result), writtenFor(1e18)) << "the whole file as it was opened";
+        std::string refusal = "not refused";
+        try {
+            replaceSourceByResult(window.source, window.result, transformation.lastFinished());
+        } catch (const Failure& failure) {
+            refusal = failure.what();
+        }
+        EXPECT_EQ(refusal, swapped ? "исходный файл изменён после запуска" : "исходного файла больше нет");
+    }
 }
 
 TEST_F(RunFaults, SourceTruncatedHalfway)
@@ -279,15 +301,15 @@ TEST_F(RunFaults, TheWindowIsToldWhyTheRunFailed)
              window.source = dir.path("missing.txt");
          },
          "No such file"},
-        {"source deleted halfway",
+        {"source emptied halfway",
          [&] {
              prepare(1 << 20, dir.path("other.ltv"));
              window.onYield = [&](long n) {
                  if (n == 100)
-                     std::filesystem::remove(window.source);
+                     std::filesystem::resize_file(window.source, 0);
              };
          },
-         "No such file"},
+         "empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

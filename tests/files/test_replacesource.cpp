@@ -91,7 +91,7 @@ TEST(ReplaceSource, NeitherWhileAnotherRunReadsTheSourceNorOverItself)
         return std::string("replaced");
     };
     {
-        const SourceLock anotherRun(source);
+        const SourceFile anotherRun(source);
         ASSERT_FALSE(anotherRun.busy());
         EXPECT_EQ(refusalOf(source, result), "исходный файл сейчас обрабатывает другой запуск программы");
     }
