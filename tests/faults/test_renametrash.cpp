@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -271,6 +272,38 @@ TEST(RenameTrash, WhereNoTrashCanBeHadNothingChanges)
         EXPECT_EQ(readFile(scratch.path("a.ltv")), kNew) << c.name;
         EXPECT_EQ(trashInfosUnder(scratch.root().string()), 0) << c.name;
     }
+}
+
+// The trash entry is made first; a rename that then fails takes it back, so the trash never holds a
+// second entry for a file that was not replaced.
+TEST(RenameTrash, AReplaceThatFailsAfterTheTrashTakesItsEntryBack)
+{
+    const ScratchFolder scratch;
+    const std::string work = scratch.path("work");
+    fs::create_directory(work);
+    if (runningAsRoot()) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(work.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
+        if (!faults::dropRoot())
+            return 3;
+        const faults::DataHome home(scratch.path("data"));
+        writeFile(work + "/a.txt", kOld);
+        writeFile(work + "/a.ltv", kNew);
+        const FinishedRun made = madeFrom(work + "/a.txt", work + "/a.ltv");
+        ::chmod(work.c_str(), 0555);   // the files stay writable; their folder no longer is
+        say(refusalOf([&] { replaceSourceByResult(windowPath(made.source), windowPath(made.result), made); }));
+        return 0;
+    });
+    ::chmod(work.c_str(), 0755);
+    ASSERT_TRUE(end.cleanExit()) << end.exitCode;
+    EXPECT_EQ(end.report, "нет прав на изменение файла или его папки");
+    EXPECT_EQ(readFile(work + "/a.txt"), kOld);
+    EXPECT_EQ(readFile(work + "/a.ltv"), kNew);
+    EXPECT_EQ(trashInfosUnder(scratch.path("data")), 0);
+    EXPECT_EQ(faults::trashedContents(scratch.path("data/Trash")), std::vector<std::string>{});
 }
 
 TEST(RenameTrash, ASourceOnAnotherFileSystemGoesToThatFileSystemsOwnTrash)

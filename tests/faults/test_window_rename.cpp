@@ -144,17 +144,35 @@ TEST(WindowRename, SourceLinkedToAnotherFileSystem)
     if (r["skipped"] == "yes")
         GTEST_SKIP() << "cannot mount here";
     EXPECT_EQ(r["result before"], Report::escape(kResult));
-    if (r["messages"] == "0") {
-        // Done: the source's path holds the result, and the file it showed is kept or replaced.
-        EXPECT_EQ(r["source after"], Report::escape(kResult));
-        EXPECT_EQ(r["result after"], "<missing>");
-        EXPECT_TRUE(r[real] == Report::escape(kText) || r[real] == Report::escape(kResult)) << r[real];
-        RecordProperty("outcome", r[real] == Report::escape(kText) ? "link replaced, file kept" : "file replaced");
-    } else {
-        expectRefusedAndKept(r, source, result);
-        EXPECT_EQ(r[real], Report::escape(kText));
-        RecordProperty("outcome", "refused");
-    }
+    // The file the link points to cannot take the result's place across file systems, and the
+    // link itself is not replaced either: refused, with the reason.
+    expectRefusedAndKept(r, source, result);
+    EXPECT_EQ(r[real], Report::escape(kText));
+    EXPECT_TRUE(r["message 0"].ends_with("Причина: исходный файл — ссылка на файл на другом диске, чем файл результата"))
+        << r["message 0"];
+    EXPECT_TRUE(std::filesystem::is_symlink(source));
+}
+
+// As an editor saves through a link (a dotfile kept in a folder of its own): the file it points
+// to takes the result, and the link stays.
+TEST(WindowRename, ThroughALinkReplacesTheFileItPointsTo)
+{
+    faults::ScratchFolder dir;
+    std::filesystem::create_directory(dir.path("kept"));
+    const std::string real = dir.path("kept/real.txt");
+    const std::string source = dir.path("a.txt");
+    const std::string result = dir.path("a.ltv");
+    faults::writeFile(real, kText);
+    std::filesystem::create_symlink("kept/real.txt", source);
+    const std::string data = dir.path("data");
+    auto r = runAndRename([&] { return ::setenv("XDG_DATA_HOME", data.c_str(), 1) == 0; }, source, result,
+                          [] { return true; }, {real});
+    EXPECT_EQ(r["messages"], "0") << r["message 0"];
+    EXPECT_EQ(r[real], Report::escape(kResult));
+    EXPECT_EQ(r["result after"], "<missing>");
+    ASSERT_TRUE(std::filesystem::is_symlink(source));
+    EXPECT_EQ(std::filesystem::read_symlink(source), "kept/real.txt");
+    EXPECT_EQ(faults::readFile(data + "/Trash/files/real.txt"), kText);
 }
 
 // Either file changed between the run and the click, or no run of this window made the result:
