@@ -1,7 +1,8 @@
 // The core run against the fastest tools doing the same edit of the same ~500 MB file, and
 // against the two limits of the machine, all in one invocation:
 //   the copy limit: cat src > dst (as much written as read);
-//   the scan limit: wc -l src (every byte looked at, nothing written);
+//   the scan limit: wc -l src (every byte looked at, nothing written), both measured beside each
+//   operation;
 //   peers: ripgrep, sd, grep, mawk and GNU sed, each doing the same edit; their results are
 //   compared with ours byte for byte.
 // Per peer a comment line; per operation one line for scripts:
@@ -76,54 +77,6 @@ CoreRun runCore(const std::string& source, const std::string& result, OperationT
     return {seconds(end - start), window.longestGapMs};
 }
 
-// Runs a tool with its output into `result`; the seconds it took. A failure ends the benchmark.
-double runTool(const std::vector<std::string>& argv, const std::string& result)
-{
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(result.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (out < 0 || ::dup2(out, 1) < 0)
-            std::_Exit(127);
-        ::setenv("LC_ALL", "C", 1);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // grep and ripgrep answer 1 when no line is selected: still a result
-    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) {
-        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
-        std::exit(1);
-    }
-    return seconds(Clock::now() - start);
-}
-
-bool sameBytes(const std::string& a, const std::string& b)
-{
-    if (fs::file_size(a) != fs::file_size(b))
-        return false;
-    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-    std::vector<char> x(1 << 20), y(1 << 20);
-    while (first && second) {
-        first.read(x.data(), static_cast<std::streamsize>(x.size()));
-        second.read(y.data(), static_cast<std::streamsize>(y.size()));
-        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
-            return false;
-    }
-    return true;
-}
-
-// A tool doing the same edit; "{}" in its arguments stands for the source.
-struct Peer {
-    std::string name;
-    std::vector<std::string> argv;
-};
-
 struct Operation {
     OperationType type;
     std::string variant; // printed after op=N when one operation is measured several ways
@@ -167,6 +120,11 @@ std::vector<Operation> operations()
           {"grep", {"grep", "-vF", "/", "{}"}},
           {"sed", {"sed", "/\\//d", "{}"}},
           {"mawk", {"mawk", "!/\\//", "{}"}}}},
+        {opDeleteContaining, "at=\" //\"", searchFor(" //"), false, // never found in this data: a scan
+         {{"rg", {"rg", "--no-config", "-v", "-F", " //", "{}"}},
+          {"grep", {"grep", "-vF", " //", "{}"}},
+          {"sed", {"sed", "\\| //|d", "{}"}},
+          {"mawk", {"mawk", "!index($0,\" //\")", "{}"}}}},
         {opDeleteEmpty, "", {}, true,
          {{"rg", {"rg", "--no-config", "-v", "-x", "-F", "\r", "{}"}},
           {"grep", {"grep", "-vxF", "\r", "{}"}},
@@ -192,13 +150,6 @@ std::vector<Operation> operations()
     };
 }
 
-std::vector<std::string> commandLine(const Peer& peer, const std::string& source)
-{
-    std::vector<std::string> argv = peer.argv;
-    std::replace(argv.begin(), argv.end(), std::string("{}"), source);
-    return argv;
-}
-
 // "[i]": an entry longer than S and without a character of it. Built in steps, which keeps
 // GCC 12 from a false -Wrestrict warning on "[" + text + "]".
 Text bracketed(std::size_t i)
@@ -208,11 +159,6 @@ Text bracketed(std::size_t i)
     entry += ']';
     return entry;
 }
-
-struct Limits {
-    double copy; // seconds of cat src > dst
-    double scan; // seconds of wc -l src
-};
 
 // Lines of one slash each; the cost of a replacement list of `entries` entries longer than S.
 double listCost(const std::string& folder, std::size_t entries)
@@ -263,28 +209,8 @@ int main(int argc, char** argv)
     const std::string ours = (folder / "ours.ltv").string();
     const std::string theirs = (folder / "peer.ltv").string();
 
-    // Each run writes a new file with the disk idle: emptying a file whose pages are still being
-    // written out, or writing while another file is, waits for the disk.
-    auto fresh = [](const std::string& output) {
-        fs::remove(output);
-        ::sync();
-        return output;
-    };
-    std::map<bool, Limits> limits;
-    for (const auto& [emptyLines, source] : sources) {
-        runTool({"cat", source}, fresh(theirs)); // brings the source into the page cache
-        Limits l{1e300, 1e300};
-        for (int round = 0; round < rounds; ++round) {
-            l.copy = std::min(l.copy, runTool({"cat", source}, fresh(theirs)));
-            l.scan = std::min(l.scan, runTool({"wc", "-l", source}, fresh(theirs)));
-        }
-        const double mb = static_cast<double>(fs::file_size(source)) / 1e6;
-        std::printf("# %s: copy_limit_MBps=%.1f scan_limit_MBps=%.1f\n", fs::path(source).filename().c_str(),
-                    mb / l.copy, mb / l.scan);
-        limits[emptyLines] = l;
-    }
-    fs::remove(theirs);
-
+    for (const auto& [emptyLines, source] : sources)
+        runTool({"cat", source}, fresh(theirs)); // brings the sources into the page cache
     for (const Operation& op : operations()) {
         const std::string& source = sources.at(op.emptyLines);
         const double megabytes = static_cast<double>(fs::file_size(source)) / 1e6;
@@ -308,7 +234,7 @@ int main(int argc, char** argv)
             if (peer.name == "sed")
                 sed = took;
         }
-        const Limits& l = limits.at(op.emptyLines);
+        const Limits l = measureLimits(source, theirs, rounds);
         std::printf("%s linotvor_MBps=%.1f best_peer=%s best_peer_MBps=%.1f vs_best_peer=%.2f vs_copy_limit=%.2f "
                     "vs_scan_limit=%.2f vs_sed=%.2f\n",
                     label.c_str(), megabytes / core, bestName.c_str(), megabytes / best, best / core, l.copy / core,
