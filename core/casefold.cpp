@@ -63,31 +63,6 @@ std::size_t findSingleBytes(std::string_view s, std::string_view t, const std::a
     return npos;
 }
 
-// Whether t stands at s[at], character by character regardless of case.
-bool matchesUtf8At(std::string_view s, std::size_t at, std::string_view t, const CaseFold& fold) noexcept
-{
-    std::size_t j = 0;
-    while (j < t.size()) {
-        if (at >= s.size())
-            return false;
-        const std::size_t size = utf8CharacterSize(t, j);
-        if (utf8CharacterSize(s, at) != size)
-            return false;
-        if (size == 1) {
-            if (fold.bytes[static_cast<unsigned char>(s[at])] != fold.bytes[static_cast<unsigned char>(t[j])])
-                return false;
-        } else if (size == 2) {
-            if (foldTwoBytes(fold, s.data() + at) != foldTwoBytes(fold, t.data() + j))
-                return false;
-        } else if (std::memcmp(s.data() + at, t.data() + j, size) != 0) {
-            return false;
-        }
-        at += size;
-        j += size;
-    }
-    return true;
-}
-
 // The character of `size` bytes at p as one number, folded.
 inline std::uint32_t foldedCharacter(const char* p, std::size_t size, const CaseFold& fold) noexcept
 {
@@ -116,6 +91,30 @@ std::size_t findUtf8(std::string_view s, std::string_view t, const CaseFold& fol
 }
 
 } // namespace
+
+bool matchesUtf8At(std::string_view s, std::size_t at, std::string_view t, const CaseFold& fold) noexcept
+{
+    std::size_t j = 0;
+    while (j < t.size()) {
+        if (at >= s.size())
+            return false;
+        const std::size_t size = utf8CharacterSize(t, j);
+        if (utf8CharacterSize(s, at) != size)
+            return false;
+        if (size == 1) {
+            if (fold.bytes[static_cast<unsigned char>(s[at])] != fold.bytes[static_cast<unsigned char>(t[j])])
+                return false;
+        } else if (size == 2) {
+            if (foldTwoBytes(fold, s.data() + at) != foldTwoBytes(fold, t.data() + j))
+                return false;
+        } else if (std::memcmp(s.data() + at, t.data() + j, size) != 0) {
+            return false;
+        }
+        at += size;
+        j += size;
+    }
+    return true;
+}
 
 const std::array<unsigned char, 256>& caseFoldTable() noexcept
 {

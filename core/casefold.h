@@ -26,4 +26,7 @@ const CaseFold& caseFoldOf(const TextConvention& convention) noexcept;
 // s begins; npos if none or s is empty; 0 if t is empty and s is not.
 std::size_t findIgnoringCase(std::string_view s, std::string_view t, const CaseFold& fold, Characters characters) noexcept;
 
+// Whether t stands at s[at] in UTF-8, character by character regardless of case.
+bool matchesUtf8At(std::string_view s, std::size_t at, std::string_view t, const CaseFold& fold) noexcept;
+
 } // namespace linotvor

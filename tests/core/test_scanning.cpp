@@ -1,0 +1,124 @@
+// The scanners that look at sixteen bytes at a time against the plain forms they stand for:
+// counting UTF-8 characters against advanceCounting, finding a text at its openings against
+// std::string_view::find. Texts put every kind of character and of invalid byte across the 16-
+// and 64-byte edges.
+#include "core/bytesearch.h"
+#include "core/characters.h"
+#include "core/utf8scan.h"
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace linotvor;
+
+namespace {
+
+// ASCII, two-byte letters, longer characters, and bytes outside a valid sequence: a lone
+// continuation, a lead without its second byte, overlong, surrogate and past U+10FFFF forms, a
+// three-byte character cut short.
+const std::vector<std::string> kPieces = {
+    "a", "/", "Z", "ё", "Ё", "л", "ка", "\xC2\xA0", "\xDF\xBF", "€", "😀", "\x80", "\xBF", "\xD0", "\xC0\x80",
+    "\xC1\xBF", "\xE0\xA0", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5", "\xFF",
+};
+
+std::string randomText(std::mt19937& random, std::size_t pieces, bool mostlySimple)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        // Mostly ASCII and two-byte letters, the form the fast count serves, with now and then
+        // anything else.
+        const std::size_t kind = mostlySimple && random() % 8 != 0 ? random() % 7 : random() % kPieces.size();
+        text += kPieces[kind];
+    }
+    return text;
+}
+
+// Texts with `piece` right before, across and right after the 16- and 64-byte edges, after
+// fillers of ASCII and of two-byte letters.
+std::vector<std::string> edgeTexts(const std::string& piece)
+{
+    std::vector<std::string> texts;
+    for (const std::string& filler : {std::string("a"), std::string("ё")})
+        for (std::size_t bytes = 0; bytes <= 70; ++bytes) {
+            std::string text;
+            while (text.size() + filler.size() <= bytes)
+                text += filler;
+            text.append(bytes - text.size(), 'b');
+            text += piece;
+            text += "ёлка/abc ёлка";
+            texts.push_back(text);
+        }
+    return texts;
+}
+
+void expectCountsAsThePlainWalk(const std::string& text)
+{
+    std::vector<std::size_t> starts; // of every character, and the end
+    for (std::size_t at = 0; at < text.size(); at += utf8CharacterSize(text, at))
+        starts.push_back(at);
+    starts.push_back(text.size());
+    const auto characters = static_cast<std::int64_t>(starts.size());
+    for (const std::size_t from : starts)
+        for (std::int64_t count = -1; count <= characters; ++count) {
+            std::int64_t plainPassed = -7, fastPassed = -7;
+            const std::size_t plain = advanceCounting(text, from, count, Characters::Utf8, plainPassed);
+            const std::size_t fast = advanceUtf8(text, from, count, fastPassed);
+            ASSERT_EQ(fast, plain) << "from " << from << " count " << count << " in " << ::testing::PrintToString(text);
+            ASSERT_EQ(fastPassed, plainPassed) << "from " << from << " count " << count;
+        }
+}
+
+TEST(CountingUtf8, SixteenBytesAtATimeLandWhereThePlainWalkDoes)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i)
+        expectCountsAsThePlainWalk(randomText(random, random() % 60, i % 3 != 0));
+}
+
+TEST(CountingUtf8, EveryKindOfCharacterAtThe16And64ByteEdges)
+{
+    for (const std::string& piece : kPieces)
+        for (const std::string& text : edgeTexts(piece))
+            expectCountsAsThePlainWalk(text);
+}
+
+// A text whose every byte is read to the end of its buffer: the scanners must not look past it.
+std::string_view atTheEnd(const std::string& text, std::vector<char>& storage)
+{
+    storage.assign(text.begin(), text.end());
+    return {storage.data(), storage.size()};
+}
+
+void expectFoundAsFind(std::string_view text, std::string_view S)
+{
+    const Openings openings = Openings::of(S);
+    for (std::size_t from = 0; from <= text.size(); ++from)
+        for (const std::size_t end : {text.size(), text.size() / 2, from + S.size(), from + 17, from + 65}) {
+            if (end > text.size() || end < from)
+                continue;
+            std::size_t expected = text.substr(0, end).find(S, from);
+            ASSERT_EQ(findBytes(text.data(), from, end, S, openings), expected)
+                << "from " << from << " end " << end << " in " << ::testing::PrintToString(std::string(text));
+        }
+}
+
+TEST(FindingBytes, AtTheOpeningsAsFind)
+{
+    std::mt19937 random(11);
+    // Small alphabets: the texts' openings stand often, alone and followed by the rest.
+    const std::vector<std::string> searches = {"/", " //", "ёлка", "ab", "aab", "ёё", "\xD1", "a/ё"};
+    std::vector<char> storage;
+    for (int i = 0; i < 200; ++i) {
+        std::string text;
+        for (std::size_t n = random() % 90; n > 0; --n)
+            text += "ab/ ёлк"[random() % 10];
+        for (const std::string& S : searches)
+            expectFoundAsFind(atTheEnd(text, storage), S);
+    }
+    for (const std::string& S : searches)
+        for (const std::string& text : edgeTexts(S))
+            expectFoundAsFind(atTheEnd(text, storage), S);
+}
+
+} // namespace
