@@ -1,6 +1,7 @@
 // Many short lines at once, for the operations that keep a line's bytes, drop some of them or
-// append to them: 64 bytes at a time are looked at for both the line ends and the search text's
-// first byte, and the places found are handled in order. Lines written unchanged are copied in
+// append to them: 64 bytes at a time are looked at for both the line ends (CR LF; or LF, with or
+// without a CR before it) and the places where the search text may begin, and the places found
+// are handled in order. Lines written unchanged are copied in
 // runs, and a replacement of single characters is made in the copy itself, where the
 // line-by-line way reads each line, copies it into a buffer of its own and then into the write
 // buffer.
@@ -8,6 +9,7 @@
 // 0.71 s and 0.40 s, deleting lines containing 0.36 and 0.26, deleting empty lines 0.34 and 0.27,
 // cutting to the end 0.49 and 0.27, cutting at a text of three characters 0.50 and 0.25.
 #include "core/bytescan.h"
+#include "core/bytesearch.h"
 #include "core/forms.h"
 #include <algorithm>
 #include <cstdint>
@@ -28,14 +30,55 @@ static_assert(kBlockSlack >= kPiece, "a piece read or copied whole stays inside 
     return count < kPiece ? mask & ((std::uint64_t{1} << count) - 1) : mask;
 }
 
+// How a block's lines end. CR LF: a CR followed by its LF inside the input, a lone CR ending the
+// block. LF: every LF, with the CR before it when there is one; a lone CR stays in its line.
+template <LineEnds E>
+struct Ends {
+    static constexpr char byte = E == LineEnds::CrLf ? '\r' : '\n'; // the byte the masks look for
+    // Whether the end found at `at` is one the block takes.
+    static bool whole(const char* data, std::size_t at, std::size_t n)
+    {
+        if constexpr (E == LineEnds::CrLf)
+            return at + 1 < n && data[at + 1] == '\n';
+        (void)data, (void)at, (void)n;
+        return true;
+    }
+    // Where the text of the line from lineStart ends, for the end found at `at`.
+    static std::size_t textEnd(const char* data, std::size_t lineStart, std::size_t at)
+    {
+        if constexpr (E == LineEnds::CrLf)
+            return at;
+        return at - static_cast<std::size_t>(at > lineStart && data[at - 1] == '\r');
+    }
+    // The first byte after the end found at `at`.
+    static std::size_t next(std::size_t at) { return E == LineEnds::CrLf ? at + 2 : at + 1; }
+};
+
+// The line's own end, data[textEnd, next), after what was written: one or two bytes, two always
+// copied, the second inside the slack when the end is one.
+inline std::size_t copyEnd(char* to, const char* data, std::size_t textEnd, std::size_t next)
+{
+    to[0] = data[textEnd];
+    to[1] = data[textEnd + 1];
+    return next - textEnd;
+}
+
 struct Masks {
-    std::uint64_t ends = 0;    // CR
+    std::uint64_t ends = 0;    // CR, or LF
     std::uint64_t found = 0;   // the byte looked for
 };
 
+template <LineEnds E>
 [[gnu::always_inline]] inline Masks masksOf(const char* p, char c, std::size_t count)
 {
-    return {maskOf(p, '\r', count), maskOf(p, c, count)};
+    return {maskOf(p, Ends<E>::byte, count), maskOf(p, c, count)};
+}
+
+// The places of the openings among the first `count` bytes (1 to 64).
+[[gnu::always_inline]] inline std::uint64_t openingsOf(const Openings& openings, const char* p, std::size_t count)
+{
+    const std::uint64_t mask = openings.mask64(p);
+    return count < kPiece ? mask & ((std::uint64_t{1} << count) - 1) : mask;
 }
 
 // A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
@@ -69,8 +112,9 @@ std::size_t bitCount(std::uint64_t x)
 
 // The forms that keep a line, drop it or cut it short: lines kept whole are copied in runs, and
 // each line end is taken here. A local of the form, so that its fields live in registers.
-template <bool cutting>
+template <LineEnds E, bool cutting>
 struct KeptRuns {
+    using End = Ends<E>;
     const char* const data;
     const std::size_t n;
     char* const out;
@@ -80,28 +124,31 @@ struct KeptRuns {
     std::size_t lineStart = 0;
     std::size_t runStart = 0;   // the first byte not yet put in out
 
-    // The line ends with the CR at `at`; `changed` is where it is cut (the line itself is dropped
-    // when not cutting), npos to keep it. False when the block ends before the line (it does not
-    // end in CR LF inside the input, or it is too long) or with it (the block is full).
+    // The line ends at `at`; `changed` is where it is cut (the line itself is dropped when not
+    // cutting), npos to keep it. False when the block ends before the line (it does not end
+    // inside the input as the convention's lines end, or it is too long) or with it (the block is
+    // full).
     [[gnu::always_inline]] bool endLine(std::size_t at, std::size_t changed)
     {
-        if (at + 1 >= n || data[at + 1] != '\n' || at - lineStart > lineLimit)
+        if (!End::whole(data, at, n) || at - lineStart > lineLimit)
             return false;
+        const std::size_t textEnd = End::textEnd(data, lineStart, at);
+        const std::size_t next = End::next(at);
         if (changed != npos) {
             written += copyRun(out + written, data + runStart, (cutting ? changed : lineStart) - runStart);
-            if constexpr (cutting) {
-                out[written] = '\r';
-                out[written + 1] = '\n';
-                written += 2;
-            }
-            runStart = at + 2;
+            if constexpr (cutting)
+                written += copyEnd(out + written, data, textEnd, next);
+            runStart = next;
             ++increment;
         }
         ++lines;
-        lineBytes += at - lineStart;
-        lineStart = at + 2;
+        lineBytes += textEnd - lineStart;
+        lineStart = next;
         return lines < maxLines;
     }
+
+    // Whether the line that ends at `at` is empty.
+    bool empty(std::size_t at) const { return End::textEnd(data, lineStart, at) == lineStart; }
 
     BlockResult finish()
     {
@@ -110,95 +157,93 @@ struct KeptRuns {
     }
 };
 
-// Lines with S are left out (deleting) or cut before it. Each place of S's first byte is looked at
-// in turn: few where S is longer than one character.
-template <bool cutting>
-BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
+// Lines with S are left out (deleting) or cut before it, line by line: the places where S may
+// begin between the window's start and the line's end are confirmed in turn, and the first
+// confirmed is S's. For one character every place of its byte is S: 10 ns a line of the
+// benchmark's data in memory, where looking at every place and line end in turn took 17. Longer
+// texts took that way until they were looked for at their openings (core/bytesearch.h), their
+// first two bytes, or each case of the first character regardless of case; the places of the
+// first byte alone are many in Cyrillic UTF-8, where every other byte is D0 or D1.
+template <LineEnds E, bool cutting, class Confirm>
+BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room,
+                      Confirm&& confirm)
 {
+    using End = Ends<E>;
     in = in.substr(0, room); // no line grows
-    KeptRuns<cutting> runs{in.data(), in.size(), out, p.blockLineLimit, maxLines};
-    const char* const data = in.data();
-    const std::size_t n = in.size();
-    const std::string_view S = p.settings.searchText;
-    const std::size_t windowLast = p.windowStart + p.windowWidth;
-    std::size_t found = npos;   // where S is in this line
-    for (std::size_t piece = 0; piece < n; piece += kPiece) {
-        const Masks m = masksOf(data + piece, S[0], std::min(kPiece, n - piece));
-        for (std::uint64_t events = m.ends | m.found; events != 0; events &= events - 1) {
-            const std::size_t at = piece + lowestBit(events);
-            if (m.ends >> (at - piece) & 1) {
-                if (!runs.endLine(at, found))
-                    return runs.finish();
-                found = npos;
-            } else if (found == npos && at >= runs.lineStart) { // not the LF of the last line end
-                const std::size_t column = at - runs.lineStart;
-                if (column < p.windowStart || column + S.size() > windowLast)
-                    continue;
-                // S has no CR: one running past `in` would hold the line's CR, or the line does
-                // not end inside `in`.
-                if (at + S.size() > n || std::memcmp(data + at + 1, S.data() + 1, S.size() - 1) != 0)
-                    continue;
-                found = at;
-            }
-        }
-    }
-    return runs.finish();
-}
-
-// As keepOrCut for one character, line by line: the first place of S in a line's window is the
-// lowest bit of the places between the window's start and the line's end. 10 ns a line of the
-// benchmark's data in memory, where looking at every place in turn, as keepOrCut does, took 17.
-template <bool cutting>
-BlockResult keepOrCutAtCharacter(const Prepared& p, std::string_view in, std::size_t maxLines, char* out,
-                                 std::size_t room)
-{
-    in = in.substr(0, room); // no line grows
-    KeptRuns<cutting> runs{in.data(), in.size(), out, p.blockLineLimit, maxLines};
+    KeptRuns<E, cutting> runs{in.data(), in.size(), out, p.blockLineLimit, maxLines};
     const char* const data = in.data();
     const std::size_t n = in.size();
     const std::size_t windowStart = p.windowStart;
     const std::size_t windowLast = p.windowStart + p.windowWidth;
+    const std::size_t size = p.settings.searchText.size();
+    const bool oneCharacter = p.search == Prepared::Search::OneCharacter;
     const char S = p.settings.searchText[0];
+    const Openings& openings = p.caseSearch ? p.caseSearch->openings() : p.openings;
     std::size_t found = npos;   // where S is in this line
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
-        const Masks m = masksOf(data + piece, S, std::min(kPiece, n - piece));
-        std::uint64_t ends = m.ends;
-        std::uint64_t places = m.found;
+        const std::size_t count = std::min(kPiece, n - piece);
+        std::uint64_t ends = maskOf(data + piece, End::byte, count);
+        std::uint64_t places = oneCharacter ? maskOf(data + piece, S, count) : openingsOf(openings, data + piece, count);
         for (;;) {
-            const std::uint64_t end = ends & (~ends + 1); // the lowest CR, or none
+            const std::uint64_t end = ends & (~ends + 1); // the lowest end, or none
             if (found == npos) {
                 std::uint64_t inWindow = end ? places & (end - 1) : places;
                 const std::size_t first = runs.lineStart + windowStart; // the window's first byte
                 if (first > piece)
                     inWindow &= first - piece >= kPiece ? 0 : ~std::uint64_t{0} << (first - piece);
-                if (inWindow != 0) {
+                for (; inWindow != 0; inWindow &= inWindow - 1) {
                     const std::size_t at = piece + lowestBit(inWindow);
-                    if (at - runs.lineStart < windowLast)
+                    if (at - runs.lineStart + size > windowLast)
+                        break;
+                    if (confirm(at)) {
                         found = at;
+                        break;
+                    }
                 }
             }
             if (!end)
                 break;
-            if (!runs.endLine(piece + lowestBit(end), found))
+            const std::size_t at = piece + lowestBit(end);
+            if (!runs.endLine(at, found))
                 return runs.finish();
             found = npos;
             ends ^= end;
-            places &= ~((end << 1) - 1) << 1; // what is left after the CR and its LF
+            places &= ~((end << 1) - 1) << (End::next(at) - at - 1); // what is left after the end
         }
     }
     return runs.finish();
 }
 
+// The confirmation of a place for the search: none for one character, the rest of S for an exact
+// text (its openings are its first two bytes), the case rules regardless of case.
+template <LineEnds E, bool cutting>
+BlockResult keepOrCutFound(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
+{
+    const std::string_view S = p.settings.searchText;
+    const std::size_t n = std::min(in.size(), room);
+    if (p.search == Prepared::Search::OneCharacter)
+        return keepOrCut<E, cutting>(p, in, maxLines, out, room, [](std::size_t) { return true; });
+    if (p.search == Prepared::Search::IgnoringCase)
+        return keepOrCut<E, cutting>(p, in, maxLines, out, room, [&](std::size_t at) {
+            return at + S.size() <= n && p.caseSearch->matchesAt(in.substr(0, n), at);
+        });
+    return keepOrCut<E, cutting>(p, in, maxLines, out, room, [&](std::size_t at) {
+        return at + S.size() <= n && std::memcmp(in.data() + at + 2, S.data() + 2, S.size() - 2) == 0;
+    });
+}
+
 // Runs of lines that are not empty are copied as they are.
+template <LineEnds E>
 BlockResult deleteEmptyInBlock(const Prepared&, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
 {
     in = in.substr(0, room); // no line grows
-    KeptRuns<false> runs{in.data(), in.size(), out, npos, maxLines};
+    KeptRuns<E, false> runs{in.data(), in.size(), out, npos, maxLines};
     const std::size_t n = in.size();
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
-        for (std::uint64_t ends = maskOf(in.data() + piece, '\r', std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
+        for (std::uint64_t ends = maskOf(in.data() + piece, Ends<E>::byte, std::min(kPiece, n - piece)); ends != 0;
+             ends &= ends - 1) {
             const std::size_t at = piece + lowestBit(ends);
-            if (!runs.endLine(at, at == runs.lineStart ? at : npos))
+            if (!runs.endLine(at, runs.empty(at) ? at : npos))
                 return runs.finish();
         }
     }
@@ -220,33 +265,41 @@ struct CharacterEntries {
 };
 
 struct ReplacedLines {
-    std::size_t lines = 0, lineBytes = 0, taken = 0, increment = 0;
+    std::size_t lines = 0, taken = 0, endBytes = 0, increment = 0;
     std::size_t lineStart = 0;
     std::size_t used = 0;   // entries taken in this line
 
     BlockResult result() const
     {
-        return {lines, taken, lineBytes, taken, static_cast<std::int64_t>(increment)};
+        return {lines, taken, taken - endBytes, taken, static_cast<std::int64_t>(increment)};
     }
 };
 
-// 64 bytes whose lines all end inside them in CR LF, the first one's columns within the window and
-// the line limit, without filling the block: one walk over their places, each place's rank in its
-// line carried from the last and reset past a CR without a branch, the character it takes looked
-// up in `next` (the entries, then S itself for a place past them). False, with nothing done, for
-// 64 bytes that are not so. Against taking these 64 bytes line by line, the benchmark's run of
-// four entries 1499 and 1304 MB/s (two runs of best of five) where line by line made 1254 and
-// 1296, and the run's own thread 0.34 to 0.37 s where it took 0.41.
+// 64 bytes whose lines all end inside them, the first one's columns within the window and the
+// line limit, without filling the block: one walk over their places, each place's rank in its
+// line carried from the last and reset past a line end without a branch, the character it takes
+// looked up in `next` (the entries, then S itself for a place past them). False, with nothing
+// done, for 64 bytes that are not so. Against taking these 64 bytes line by line, the benchmark's
+// run of four entries 1499 and 1304 MB/s (two runs of best of five) where line by line made 1254
+// and 1296, and the run's own thread 0.34 to 0.37 s where it took 0.41.
+template <LineEnds E>
 [[gnu::always_inline]] inline bool replaceInWholePiece(const CharacterEntries& e, const char* next, std::size_t piece,
                                                        std::size_t columnLimit, char* out, ReplacedLines& r)
 {
     const char* const data = e.data;
-    const Masks m = masksOf(data + piece, e.S, kPiece);
-    const std::uint64_t lfs = maskOf(data + piece, '\n', kPiece);
+    const Masks m = masksOf<E>(data + piece, e.S, kPiece);
     const std::size_t endCount = bitCount(m.ends);
-    // A CR at the last byte has its LF in the next 64 bytes, inside the input: piece + kPiece < n.
-    if ((m.ends << 1 & ~lfs) != 0 || (m.ends >> 63 != 0 && data[piece + kPiece] != '\n')
-        || r.lines + endCount >= e.maxLines || piece + kPiece - r.lineStart > columnLimit)
+    std::size_t endBytes = 2 * endCount;
+    if constexpr (E == LineEnds::CrLf) {
+        // A CR at the last byte has its LF in the next 64 bytes, inside the input: piece + kPiece < n.
+        const std::uint64_t lfs = maskOf(data + piece, '\n', kPiece);
+        if ((m.ends << 1 & ~lfs) != 0 || (m.ends >> 63 != 0 && data[piece + kPiece] != '\n'))
+            return false;
+    } else { // the ends with a CR before their LF, the CR before these 64 bytes included
+        const std::uint64_t crs = maskOf(data + piece, '\r', kPiece);
+        endBytes = endCount + bitCount((crs << 1 | static_cast<std::uint64_t>(piece > 0 && data[piece - 1] == '\r')) & m.ends);
+    }
+    if (r.lines + endCount >= e.maxLines || piece + kPiece - r.lineStart > columnLimit)
         return false;
     std::memcpy(out + piece, data + piece, kPiece);
     std::uint64_t endsAhead = m.ends;
@@ -256,7 +309,7 @@ struct ReplacedLines {
         const std::uint64_t place = places & (~places + 1);
         const std::uint64_t passed = endsAhead & (place - 1);
         endsAhead ^= passed;
-        rank &= static_cast<std::size_t>(passed != 0) - 1; // not a branch: a CR comes unforeseen
+        rank &= static_cast<std::size_t>(passed != 0) - 1; // not a branch: a line end comes unforeseen
         out[piece + lowestBit(place)] = next[rank];
         replaced += rank < e.entryCount;
         rank += rank < e.entryCount;
@@ -266,8 +319,8 @@ struct ReplacedLines {
     r.used = usedAfter;
     if (m.ends != 0) {
         r.lines += endCount;
-        r.taken = r.lineStart = piece + (63 - static_cast<std::size_t>(__builtin_clzll(m.ends))) + 2;
-        r.lineBytes = r.taken - 2 * r.lines;
+        r.endBytes += endBytes;
+        r.taken = r.lineStart = Ends<E>::next(piece + (63 - static_cast<std::size_t>(__builtin_clzll(m.ends))));
     }
     return true;
 }
@@ -276,16 +329,18 @@ struct ReplacedLines {
 // entries run out, as the line form does. 14 ns a line of the benchmark's data in memory; taking
 // every place and line end in turn costs the same, and forms without a branch per place (a rank
 // counted per place, the first four unrolled) 21 to 27 ns. False when the block ends.
+template <LineEnds E>
 [[gnu::always_inline]] inline bool replaceLineByLine(const CharacterEntries& e, std::size_t piece, char* out,
                                                      ReplacedLines& r)
 {
+    using End = Ends<E>;
     const char* const data = e.data;
     std::memcpy(out + piece, data + piece, kPiece);
-    const Masks m = masksOf(data + piece, e.S, std::min(kPiece, e.n - piece));
+    const Masks m = masksOf<E>(data + piece, e.S, std::min(kPiece, e.n - piece));
     std::uint64_t ends = m.ends;
     std::uint64_t found = m.found;
     for (;;) {
-        const std::uint64_t end = ends & (~ends + 1); // the lowest CR, or none
+        const std::uint64_t end = ends & (~ends + 1); // the lowest end, or none
         std::uint64_t inLine = end ? found & (end - 1) : found;
         found ^= inLine;
         // The window's bytes in the line; the LF of the last line end, an S when S is an LF, lies
@@ -299,13 +354,15 @@ struct ReplacedLines {
         if (!end)
             return true;
         const std::size_t at = piece + lowestBit(end);
-        if (at + 1 >= e.n || data[at + 1] != '\n' || at - r.lineStart > e.lineLimit)
+        if (!End::whole(data, at, e.n) || at - r.lineStart > e.lineLimit)
             return false;
-        out[at + 1] = '\n'; // in the next piece, which may not be copied yet
+        if constexpr (E == LineEnds::CrLf)
+            out[at + 1] = '\n'; // in the next piece, which may not be copied yet
+        const std::size_t after = End::next(at);
         ++r.lines;
-        r.lineBytes += at - r.lineStart;
+        r.endBytes += after - End::textEnd(data, r.lineStart, at);
         r.increment += r.used;
-        r.taken = r.lineStart = at + 2;
+        r.taken = r.lineStart = after;
         r.used = 0;
         if (r.lines == e.maxLines)
             return false;
@@ -315,6 +372,7 @@ struct ReplacedLines {
 
 // The block is copied as it is looked at, and each place of S in a line's window takes the next
 // entry until the entries run out, as the line form does.
+template <LineEnds E>
 BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std::size_t maxLines, char* out,
                                      std::size_t room)
 {
@@ -334,19 +392,21 @@ BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std
         next[e.entryCount] = e.S;
     }
     for (std::size_t piece = 0; piece < e.n; piece += kPiece) {
-        if (wholePieces && piece + kPiece < e.n && replaceInWholePiece(e, next, piece, columnLimit, out, r))
+        if (wholePieces && piece + kPiece < e.n && replaceInWholePiece<E>(e, next, piece, columnLimit, out, r))
             continue;
-        if (!replaceLineByLine(e, piece, out, r))
+        if (!replaceLineByLine<E>(e, piece, out, r))
             break;
     }
     return r.result();
 }
 
 // Each line copied with as much of the append text as the cut length leaves, as the line form
-// does. The benchmark's 500 MB run, one run each: 1269 MB/s line by line, 1960 in blocks (0.48 and
-// 0.72 of cat in the same runs); cut to 25, 1380 and 1970.
+// does, before its own end. The benchmark's 500 MB run, one run each: 1269 MB/s line by line, 1960
+// in blocks (0.48 and 0.72 of cat in the same runs); cut to 25, 1380 and 1970.
+template <LineEnds E>
 BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
 {
+    using End = Ends<E>;
     BlockResult r;
     const char* const data = in.data();
     const std::size_t n = in.size();
@@ -355,24 +415,24 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
     const std::size_t cut = p.cutLength;
     std::size_t lineStart = 0;
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
-        for (std::uint64_t ends = maskOf(data + piece, '\r', std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
+        for (std::uint64_t ends = maskOf(data + piece, End::byte, std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
             const std::size_t at = piece + lowestBit(ends);
-            if (at + 1 >= n || data[at + 1] != '\n')
+            if (!End::whole(data, at, n))
                 return r;
-            const std::size_t length = at - lineStart;
+            const std::size_t textEnd = End::textEnd(data, lineStart, at);
+            const std::size_t after = End::next(at);
+            const std::size_t length = textEnd - lineStart;
             const std::size_t kept = std::min(length, cut);
             const std::size_t added = std::min(tailSize, cut - kept);
-            if (kept + added + 2 > room - r.written)
+            if (kept + added + (after - textEnd) > room - r.written)
                 return r;
             r.written += copyRun(out + r.written, data + lineStart, kept);
             r.written += copyRun(out + r.written, tail, added);
-            out[r.written] = '\r';
-            out[r.written + 1] = '\n';
-            r.written += 2;
+            r.written += copyEnd(out + r.written, data, textEnd, after);
             ++r.increment;
             ++r.lines;
             r.lineBytes += length;
-            lineStart = at + 2;
+            lineStart = after;
             r.taken = lineStart;
             if (r.lines == maxLines)
                 return r;
@@ -381,14 +441,33 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
     return r;
 }
 
-// The forms that find S serve a search by bytes alone.
-template <bool cutting>
-BlockForm keepOrCutFor(const Prepared& p)
+// The form for the run's line ends.
+template <template <LineEnds> class Form>
+BlockForm forLineEnds(const Prepared& p)
 {
-    if (!p.blocks || !p.searchByBytes())
-        return nullptr;
-    return p.search == Prepared::Search::OneCharacter ? keepOrCutAtCharacter<cutting> : keepOrCut<cutting>;
+    return p.settings.convention.lineEnds == LineEnds::Lf ? Form<LineEnds::Lf>::form : Form<LineEnds::CrLf>::form;
 }
+
+template <LineEnds E>
+struct Deleting {
+    static constexpr BlockForm form = keepOrCutFound<E, false>;
+};
+template <LineEnds E>
+struct Cutting {
+    static constexpr BlockForm form = keepOrCutFound<E, true>;
+};
+template <LineEnds E>
+struct DeletingEmpty {
+    static constexpr BlockForm form = deleteEmptyInBlock<E>;
+};
+template <LineEnds E>
+struct Replacing {
+    static constexpr BlockForm form = replaceCharactersInBlock<E>;
+};
+template <LineEnds E>
+struct Appending {
+    static constexpr BlockForm form = appendInBlock<E>;
+};
 
 } // namespace
 
@@ -397,27 +476,27 @@ namespace inBlocks {
 BlockForm replace(const Prepared& p)
 {
     const bool served = p.blocks && p.searchByBytes() && p.singleCharacters && !p.replacementCharacters.empty();
-    return served ? replaceCharactersInBlock : nullptr;
+    return served ? forLineEnds<Replacing>(p) : nullptr;
 }
 
 BlockForm deleteContaining(const Prepared& p)
 {
-    return keepOrCutFor<false>(p);
+    return p.blocks && p.searchByBytes() ? forLineEnds<Deleting>(p) : nullptr;
 }
 
 BlockForm deleteEmpty(const Prepared& p)
 {
-    return p.blocks ? deleteEmptyInBlock : nullptr;
+    return p.blocks ? forLineEnds<DeletingEmpty>(p) : nullptr;
 }
 
 BlockForm append(const Prepared& p)
 {
-    return p.blocks ? appendInBlock : nullptr;
+    return p.blocks ? forLineEnds<Appending>(p) : nullptr;
 }
 
 BlockForm cutToEnd(const Prepared& p)
 {
-    return keepOrCutFor<true>(p);
+    return p.blocks && p.searchByBytes() ? forLineEnds<Cutting>(p) : nullptr;
 }
 
 } // namespace inBlocks

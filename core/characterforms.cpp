@@ -1,18 +1,18 @@
 // The line operations on UTF-8 lines whose search window or cut falls inside the line: columns
-// count characters, so the window's and the cut's bytes are found by walking the characters,
-// and found again in a line that a replacement has changed. A window from an unrounded column
+// count characters, so the window's and the cut's bytes are found by counting characters sixteen
+// bytes at a time (core/utf8scan.h), and found again in a line that a replacement has changed. A window from an unrounded column
 // is left to the plain form.
 // Lines that the window holds whole, or that the cut does not reach, take the byte forms: a valid
 // search text is found by its bytes only where a character begins.
 #include "core/characters.h"
 #include "core/forms.h"
+#include "core/utf8scan.h"
 
 namespace linotvor::inCharacters {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-constexpr Characters utf8 = Characters::Utf8;
 
 } // namespace
 
@@ -56,12 +56,12 @@ LineResult cutToEnd(const Prepared& p, std::string_view line, std::string& work)
 LineResult append(const Prepared& p, std::string_view line, std::string&)
 {
     std::int64_t counted = 0;
-    const std::size_t inLine = advanceCounting(line, 0, static_cast<std::int64_t>(p.cutLength), utf8, counted);
+    const std::size_t inLine = advanceUtf8(line, 0, static_cast<std::int64_t>(p.cutLength), counted);
     if (inLine < line.size())
         return {true, 1, line.substr(0, inLine), {}};
     const std::int64_t rest = static_cast<std::int64_t>(p.cutLength) - counted;
     const std::string_view appended = p.settings.appendText;
-    return {true, 1, line, appended.substr(0, advanceCharacters(appended, 0, rest, utf8))};
+    return {true, 1, line, appended.substr(0, advanceUtf8(appended, 0, rest, counted))};
 }
 
 } // namespace linotvor::inCharacters

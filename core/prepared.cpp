@@ -1,9 +1,11 @@
-// The settings worked out once, and the searches the forms share: on bytes, where memchr finds the
-// first character and only there is the rest compared, and on UTF-8 characters.
+// The settings worked out once, and the searches the forms share: on bytes, at the openings of the
+// search text (core/bytesearch.h, core/casesearch.h), and on UTF-8 characters counted sixteen
+// bytes at a time (core/utf8scan.h).
 #include "core/prepared.h"
 #include "core/characters.h"
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "core/utf8scan.h"
 #include <algorithm>
 #include <cstring>
 
@@ -13,22 +15,15 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// Index of the first S (not empty) in data[from, end), or npos.
-std::size_t findExact(const char* data, std::size_t from, std::size_t end, std::string_view S)
+// Whether no byte folds as CR or LF does but CR and LF themselves: a text regardless of case is
+// then never found across a line end.
+bool foldsLineEndsApart(const CaseFold& fold)
 {
-    if (end < from + S.size())
-        return npos;
-    const char* p = data + from;
-    const char* const last = data + end - S.size(); // the last place S can start
-    for (;;) {
-        p = static_cast<const char*>(std::memchr(p, S[0], static_cast<std::size_t>(last - p) + 1));
-        if (!p)
-            return npos;
-        if (S.size() == 1 || std::memcmp(p + 1, S.data() + 1, S.size() - 1) == 0)
-            return static_cast<std::size_t>(p - data);
-        if (p++ == last)
-            return npos;
-    }
+    for (unsigned b = 0; b < 256; ++b)
+        for (const unsigned char end : {'\r', '\n'})
+            if ((fold.bytes[b] == fold.bytes[end]) != (b == end))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -41,6 +36,9 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
            : settings.ignoreCase    ? Search::IgnoringCase
            : S.size() == 1          ? Search::OneCharacter
                                     : Search::Exact;
+    openings = Openings::of(S);
+    if (search == Search::IgnoringCase)
+        caseSearch.emplace(S, *caseFold, settings.convention.characters);
     if (!operation) {
         plainOnly = true;
         return;
@@ -92,15 +90,14 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
             return;
     }
 
-    // The block forms take lines that end in CR LF, their characters their bytes.
-    if (settings.convention.lineEnds == LineEnds::CrLf) {
-        if (characterLines == CharacterLines::None) {
-            blocks = true;
-            blockLineLimit = std::numeric_limits<std::size_t>::max();
-        } else if (characterLines == CharacterLines::PastTheWindow && windowWidth >= characterGrowth) {
-            blocks = true; // lines the window holds whole
-            blockLineLimit = windowWidth - characterGrowth;
-        }
+    // The block forms take lines whose characters are their bytes, in either convention of line
+    // ends.
+    if (characterLines == CharacterLines::None) {
+        blocks = true;
+        blockLineLimit = std::numeric_limits<std::size_t>::max();
+    } else if (characterLines == CharacterLines::PastTheWindow && windowWidth >= characterGrowth) {
+        blocks = true; // lines the window holds whole
+        blockLineLimit = windowWidth - characterGrowth;
     }
     if (blocks && needs.appendText) {
         paddedAppendText = settings.appendText;
@@ -110,9 +107,14 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
 
 bool Prepared::searchByBytes() const
 {
-    // A search text with a CR is never found in a line, but could be found across a line end.
-    return wholeFirstSim && (search == Search::OneCharacter || search == Search::Exact)
-        && settings.searchText.find('\r') == npos;
+    // A search text with a line end's byte is never found in a line, but could be found across a
+    // line end.
+    const std::string_view S = settings.searchText;
+    if (S.find('\r') != npos || (settings.convention.lineEnds == LineEnds::Lf && S.find('\n') != npos))
+        return false;
+    // Regardless of case: each case of the first character an opening, and line ends folding apart.
+    const bool caseServes = search == Search::IgnoringCase && caseSearch->fast() && foldsLineEndsApart(*caseFold);
+    return wholeFirstSim && (search == Search::OneCharacter || search == Search::Exact || caseServes);
 }
 
 std::size_t Prepared::find(std::string_view text, std::size_t from) const
@@ -133,14 +135,13 @@ std::size_t Prepared::findBefore(std::string_view text, std::size_t from, std::s
         return p ? static_cast<std::size_t>(p - text.data()) : npos;
     }
     case Search::Exact:
-        return findExact(text.data(), from, end, settings.searchText);
+        return findBytes(text.data(), from, end, settings.searchText, openings);
     case Search::Empty:
         return windowStart;
     case Search::IgnoringCase:
         if (from >= end)
             return npos;
-        if (const std::size_t at = findIgnoringCase(text.substr(from, end - from), settings.searchText, *caseFold,
-                                                     settings.convention.characters); at != npos)
+        if (const std::size_t at = caseSearch->find(text.substr(from, end - from)); at != npos)
             return from + at;
         return npos;
     }
@@ -168,16 +169,16 @@ std::size_t Prepared::afterLength(std::size_t q, std::size_t length) const
 
 std::size_t Prepared::findInCharacters(std::string_view text) const
 {
-    constexpr Characters utf8 = Characters::Utf8;
-    const std::size_t from = advanceCharacters(text, 0, static_cast<std::int64_t>(windowStart), utf8);
+    std::int64_t passed = 0;
+    const std::size_t from = advanceUtf8(text, 0, static_cast<std::int64_t>(windowStart), passed);
     if (from >= text.size())
         return npos;
-    const std::size_t end = advanceCharacters(text, from, static_cast<std::int64_t>(windowWidth), utf8);
+    const std::size_t end = advanceUtf8(text, from, static_cast<std::int64_t>(windowWidth), passed);
     const std::string_view window = text.substr(from, end - from);
     const std::string_view S = settings.searchText;
     const std::size_t at = S.empty() ? (window.empty() ? npos : 0)
-                         : settings.ignoreCase ? findIgnoringCase(window, S, *caseFold, utf8)
-                                               : window.find(S);
+                         : caseSearch ? caseSearch->find(window)
+                                      : findBytes(window.data(), 0, window.size(), S, openings);
     return at == npos ? npos : from + at;
 }
 

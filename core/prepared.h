@@ -3,10 +3,13 @@
 // search text is found, the cut, which lines the byte forms serve and what the block forms may
 // take. The forms of core/forms.h read it; the searches they share are here.
 #include "core/bytescan.h"
+#include "core/bytesearch.h"
 #include "core/casefold.h"
+#include "core/casesearch.h"
 #include "core/transform.h"
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,11 +56,14 @@ struct Prepared {
     std::size_t blockLineLimit = 0;         // the longest line a block form takes
     std::string paddedAppendText;           // the append text and slack, for copies in whole pieces
     const CaseFold* caseFold = nullptr;
+    Openings openings;                      // of an exact S: its first two bytes
+    std::optional<CaseSearch> caseSearch;   // of S regardless of case
     LineYield* yield = nullptr;
     mutable std::string spare;              // second buffer for replacements that cannot be in place
 
     // Whether the search text is found by its bytes alone and never across a line end: a whole
-    // FirstSim, an exact search, no CR.
+    // FirstSim, an exact search or one regardless of case whose openings serve, no byte of a line
+    // end.
     bool searchByBytes() const;
     // A UTF-8 line the byte forms do not serve.
     bool takesCharacters(std::string_view line) const;

@@ -1,11 +1,13 @@
 // Lines taken in blocks against the plain operation taken line by line: the same bytes, counts
-// and increments, and the block ends where a line does not end in CR LF inside it.
+// and increments, and the block ends where a line does not end inside it as the convention's
+// lines end (CR LF; LF, with or without a CR before it), with and without ignoring case.
 #include "common/settings.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstring>
 #include <random>
 #include <string>
@@ -24,22 +26,35 @@ struct Taken {
     std::string written;
 };
 
-// The leading lines of `in` that end in CR LF inside it, at most maxLines, by TransformLine.
+// The leading lines of `in` that end inside it as the convention's lines end, at most maxLines,
+// by TransformLine: CR LF; or LF, with the CR before it, each line written with its own end.
 Taken lineByLine(OperationType type, const LineSettings& settings, std::string_view in, std::size_t maxLines)
 {
+    const bool lf = settings.convention.lineEnds == LineEnds::Lf;
     Taken t;
     std::string work;
     while (t.lines < maxLines) {
-        const std::size_t cr = in.find('\r', t.taken);
-        if (cr == std::string_view::npos || cr + 1 >= in.size() || in[cr + 1] != '\n')
-            break;
-        const std::string_view line = in.substr(t.taken, cr - t.taken);
+        std::size_t textEnd = 0, next = 0;
+        if (lf) {
+            const std::size_t end = in.find('\n', t.taken);
+            if (end == std::string_view::npos)
+                break;
+            textEnd = end > t.taken && in[end - 1] == '\r' ? end - 1 : end;
+            next = end + 1;
+        } else {
+            const std::size_t cr = in.find('\r', t.taken);
+            if (cr == std::string_view::npos || cr + 1 >= in.size() || in[cr + 1] != '\n')
+                break;
+            textEnd = cr;
+            next = cr + 2;
+        }
+        const std::string_view line = in.substr(t.taken, textEnd - t.taken);
         const LineResult r = TransformLine(type, line, settings, work);
         if (r.write)
-            t.written += std::string(r.text) + std::string(r.tail) + "\r\n";
+            t.written += std::string(r.text) + std::string(r.tail) + std::string(in.substr(textEnd, next - textEnd));
         t.increment += r.increment;
         t.lineBytes += line.size();
-        t.taken = cr + 2;
+        t.taken = next;
         ++t.lines;
     }
     return t;
@@ -85,6 +100,40 @@ std::string repeated(std::string_view piece, std::size_t times)
     return s;
 }
 
+// The settings for LF line ends.
+LineSettings lf(LineSettings settings)
+{
+    settings.convention.lineEnds = LineEnds::Lf;
+    return settings;
+}
+
+LineSettings ignoringCase(LineSettings settings)
+{
+    settings.ignoreCase = true;
+    return settings;
+}
+
+// UTF-8 case rules of Latin and of Ж, Ё: enough for the two-byte openings of a search regardless
+// of case.
+std::shared_ptr<const CaseFold> utf8Fold()
+{
+    auto fold = std::make_shared<CaseFold>();
+    for (unsigned c = 0; c < 256; ++c)
+        fold->bytes[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (unsigned c = 0; c < fold->twoBytes.size(); ++c)
+        fold->twoBytes[c] = static_cast<char16_t>(c);
+    fold->twoBytes[0x416] = 0x436; // Ж ж
+    fold->twoBytes[0x401] = 0x451; // Ё ё
+    return fold;
+}
+
+LineSettings inUtf8(LineSettings settings)
+{
+    settings.convention.characters = Characters::Utf8;
+    settings.convention.caseFold = utf8Fold();
+    return settings;
+}
+
 TEST(Blocks, TheOperationsTheRunTakesInBlocks)
 {
     struct Row {
@@ -99,8 +148,7 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
     utf8Appending.convention.characters = Characters::Utf8;
     LineSettings utf8Cut = appending("\xD0\x96", true, "5");
     utf8Cut.convention.characters = Characters::Utf8;
-    LineSettings ignoringCase = search("a");
-    ignoringCase.ignoreCase = true;
+    const LineSettings anyCase = ignoringCase(search("a"));
     const Row rows[] = {
         {"single characters for one", opReplace, search("/", {"(", ")", "(", ")"}), true},
         {"UTF-8, the window from the first column", opReplace, utf8, true},
@@ -115,7 +163,16 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
         {"an unrounded first column", opDeleteContaining, search("/", {}, 1.5f), false},
         {"a search text with a CR", opCutToEnd, search("a\rb"), false},
         {"an empty search text", opCutToEnd, search(""), false},
-        {"ignoring case", opDeleteContaining, ignoringCase, false},
+        {"ignoring case", opDeleteContaining, anyCase, true},
+        {"ignoring case, a longer text", opCutToEnd, ignoringCase(search("Ab/")), true},
+        {"ignoring case, UTF-8", opDeleteContaining, ignoringCase(inUtf8(search("\xD0\x96" "a"))), true},
+        {"ignoring case, an unrounded first column", opDeleteContaining, ignoringCase(search("a", {}, 2.5f)), false},
+        {"LF: single characters for one", opReplace, lf(search("/", {"(", ")"})), true},
+        {"LF: cutting at a longer text", opCutToEnd, lf(search(" //")), true},
+        {"LF: deleting empty lines", opDeleteEmpty, lf({}), true},
+        {"LF: appending", opAppend, lf(appending("XY", true, "20")), true},
+        {"LF: a search text with an LF", opDeleteContaining, lf(search("a\nb")), false},
+        {"LF: a search text with a CR", opReplace, lf(search("\r", {"("})), false},
         {"appending", opAppend, appending(" //"), true},
         {"appending, cut to 5", opAppend, appending(" //", true, "5"), true},
         {"appending nothing", opAppend, appending(""), true},
@@ -172,6 +229,29 @@ TEST(Blocks, EdgesOfLinesAndPieces)
          "abcdef\r\nabc\r\nab\r\n\r\n", 9, 4},
         {"appending, cut to nothing", opAppend, appending("xyz", true, "0"), "abc\r\n\r\n", 9, 2},
         {"appending, only so many lines", opAppend, appending("!"), repeated("ab\r\n", 40), 33, 33},
+        {"a longer text by its first two bytes", opDeleteContaining, search("ab/"), "ab\r\naab\r\nab/\r\nxab\r\n", 9, 4},
+        {"a longer text's second byte the next 64 bytes' first", opCutToEnd, search("a/"), repeated("x", 63) + "a/b\r\n", 9, 1},
+        {"ignoring case, both cases of the first character", opCutToEnd, ignoringCase(search("ab")),
+         "xAb\r\nxaB\r\nxb\r\nAB\r\n", 9, 4},
+        {"ignoring case across 16 and 64 bytes", opDeleteContaining, ignoringCase(search("aBc")),
+         repeated("x", 15) + "Abc\r\n" + repeated("x", 40) + "ABC\r\n" + repeated("y", 62) + "abC\r\nab\r\n", 9, 4},
+        {"ignoring case, a place that is not the text", opDeleteContaining, ignoringCase(search("ab")), "aXab\r\nAa\r\nA\r\n", 9, 3},
+        {"ignoring case, UTF-8 letters of both cases", opCutToEnd, ignoringCase(inUtf8(search("\xD0\x96\xD0\x81"))),
+         "a\xD0\xB6\xD1\x91" "b\r\n\xD0\x96\xD1\x91\r\n\xD0\x96\xD0\x95\r\n" + repeated("x", 63) + "\xD0\xB6\xD0\x81!\r\n", 9, 4},
+        {"LF: own ends kept, a lone CR inside a line", opDeleteContaining, lf(search("/")), "a\nb/\r\nc\rd\r\ne\n/\n", 9, 5},
+        {"LF: cut lines keep their own ends", opCutToEnd, lf(search("/")), "a/b\r\nc/d\ne/\r\n\r\n/\n", 9, 5},
+        {"LF: a CR the last of 64 bytes, its LF the next one's first", opCutToEnd, lf(search("/")),
+         repeated("a", 30) + "/" + repeated("b", 32) + "\r\n/\n", 9, 2},
+        {"LF: a CR that ends the block", opDeleteContaining, lf(search("/")), "a\nb\r", 9, 1},
+        {"LF: empty lines of either end", opDeleteEmpty, lf({}), "\n\r\na\n\r\r\n\n", 9, 5},
+        {"LF: appending before either end", opAppend, lf(appending("+")), "a\r\nb\n\r\n\n\rc\n", 9, 5},
+        {"LF: appending, cut", opAppend, lf(appending("xyz", true, "3")), "abcdef\r\nab\n\r\n", 9, 3},
+        {"LF: single characters, lines of 64 bytes and more", opReplace, lf(search("/", {"(", ")", "("})),
+         repeated("a/\n", 21) + "/\r\n" + repeated("//\r\n", 20) + repeated("a", 70) + "///\n", 99, 43},
+        {"LF: single characters, a CR LF across 64 bytes", opReplace, lf(search("/", {"(", ")"})),
+         repeated("/", 63) + "\r\n//\n" + repeated("a/\r\n", 20), 99, 22},
+        {"LF: the window from column 3", opReplace, lf(search("/", {"1", "2"}, 3, 3)), "////\r\n///\n/\n", 9, 3},
+        {"LF: ignoring case, a longer text", opCutToEnd, lf(ignoringCase(search("Xy"))), "axY\r\nXY\nxx\r\n", 9, 3},
     };
     for (const Row& row : rows) {
         const LineTransformer transformer(row.type, row.settings);
@@ -247,8 +327,8 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
 {
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    const std::string alphabet = "ab/ \n\xD0\x96";
-    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96"};
+    const std::string alphabet = "ab/ \nAB\xD0\x96\xD0\xB6";
+    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96", "aB", "\xD0\xB6" "a"};
     const float firstSims[] = {1, 1, 1, 2, 5};
     const float lenLines[] = {65535, 65535, 3, 10, 0, 70};
     int blocks = 0;
@@ -266,7 +346,11 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         settings.FirstSim = firstSims[pick(std::size(firstSims))];
         settings.LenLine = lenLines[pick(std::size(lenLines))];
         if (pick(4) == 0)
-            settings.convention.characters = Characters::Utf8;
+            settings = inUtf8(settings);
+        settings.ignoreCase = pick(4) == 0;
+        const bool lf = pick(2) == 0;
+        if (lf)
+            settings.convention.lineEnds = LineEnds::Lf;
         const LineTransformer transformer(type, settings);
         if (!transformer.takesBlocks())
             continue;
@@ -274,11 +358,12 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         for (std::size_t line = pick(40); line > 0; --line) {
             for (std::size_t n = pick(8) == 0 ? pick(300) : pick(40); n > 0; --n)
                 in += alphabet[pick(alphabet.size())];
-            in += pick(30) == 0 ? "\r" : "\r\n";
+            in += pick(30) == 0 ? "\r" : lf && pick(2) == 0 ? "\n" : "\r\n";
         }
         in.resize(in.size() - std::min(in.size(), pick(3))); // now and then a block that ends inside a line end
         const std::size_t maxLines = 1 + pick(50);
-        const std::string where = "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
+        const std::string where = std::string(lf ? "LF, " : "CR LF, ") + (settings.ignoreCase ? "ignoring case, " : "")
+            + "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
             + std::to_string(settings.replacements.size()) + " entries, FirstSim "
             + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
             + ", append [" + settings.appendText + "] cut " + settings.cutLength
@@ -293,7 +378,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         }
         ++blocks;
     }
-    EXPECT_GT(blocks, 1500);
+    EXPECT_GT(blocks, 2000);
 }
 
 } // namespace

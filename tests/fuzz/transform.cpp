@@ -46,6 +46,7 @@ LineSettings settingsFrom(fuzz::Input& in)
     s.ignoreCase = flags & 1;
     s.cutEnabled = flags & 2;
     s.convention.characters = flags & 8 ? Characters::Utf8 : Characters::SingleByte;
+    s.convention.lineEnds = flags & 16 ? LineEnds::Lf : LineEnds::CrLf;
     s.FirstSim = firstColumn(in);
     s.LenLine = windowWidth(in, s.FirstSim);
     s.searchText = in.piece(6);
@@ -186,8 +187,9 @@ void checkProperties(OperationType op, std::string_view line, const LineSettings
 }
 
 // The same bytes as a block of lines, when the operation takes blocks: the leading lines that end
-// in CR LF, each as TransformLine makes it. UTF-8 blocks may end before a line the window does
-// not hold whole.
+// as the convention's lines end (CR LF; LF, with the CR before it, each written with its own end),
+// each as TransformLine makes it. UTF-8 blocks may end before a line the window does not hold
+// whole.
 void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s, std::size_t maxLines)
 {
     std::optional<LineTransformer> transformer;
@@ -210,20 +212,31 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
     std::size_t at = 0, lines = 0, lineBytes = 0;
     std::int64_t increment = 0;
     while (lines < maxLines) {
-        const std::size_t cr = bytes.find('\r', at);
-        if (cr == std::string_view::npos || cr + 1 >= bytes.size() || bytes[cr + 1] != '\n')
-            break;
+        std::size_t textEnd = 0, next = 0;
+        if (s.convention.lineEnds == LineEnds::Lf) {
+            const std::size_t lf = bytes.find('\n', at);
+            if (lf == std::string_view::npos)
+                break;
+            textEnd = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+            next = lf + 1;
+        } else {
+            const std::size_t cr = bytes.find('\r', at);
+            if (cr == std::string_view::npos || cr + 1 >= bytes.size() || bytes[cr + 1] != '\n')
+                break;
+            textEnd = cr;
+            next = cr + 2;
+        }
         if (lines == block.lines) {
             FUZZ_CHECK(s.convention.characters == Characters::Utf8);
             break;
         }
-        const std::string_view line = bytes.substr(at, cr - at);
+        const std::string_view line = bytes.substr(at, textEnd - at);
         const LineResult r = TransformLine(op, line, s, work);
         if (r.write)
-            expected += std::string(r.text) + std::string(r.tail) + "\r\n";
+            expected += std::string(r.text) + std::string(r.tail) + std::string(bytes.substr(textEnd, next - textEnd));
         increment += r.increment;
         lineBytes += line.size();
-        at = cr + 2;
+        at = next;
         ++lines;
     }
     FUZZ_CHECK(block.lines == lines && block.taken == at && block.lineBytes == lineBytes);
