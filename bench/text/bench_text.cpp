@@ -9,7 +9,7 @@
 //   vs_best_peer=.. vs_copy_limit=.. vs_scan_limit=..
 // vs_default divides MB of input per second by the default's on its own file: per byte.
 // Then per convention the cost of ignoring case: ignoring_case convention=.. vs_exact=..
-// Usage: bench_text [DATA_FOLDER [ROUNDS]]
+// Usage: bench_text [DATA_FOLDER [ROUNDS [CASE]]], CASE a part of the names of the cases to run
 #include "bench/benchkit.h"
 #include "files/codepage.h"
 #include <QString>
@@ -210,6 +210,7 @@ int main(int argc, char** argv)
 {
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(LINOTVOR_BENCH_DATA);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
+    const std::string only = argc > 3 ? argv[3] : "";
     const std::string ours = (folder / "text.ltv").string();
     const std::string theirs = (folder / "text-peer.ltv").string();
     const Convention standard{"Windows-1251 CR LF", dataFile(folder, "cyrillic-1251-crlf.txt", CodePage::Windows1251, "\r\n"),
@@ -229,6 +230,8 @@ int main(int argc, char** argv)
             (c.ignoreCase ? caseCost[convention].second : caseCost[convention].first) = speed;
     };
     for (const Case& c : cases()) {
+        if (std::string(c.name).find(only) == std::string::npos)
+            continue;
         const double byDefault = speed(standard, ours, c, rounds);
         noteCaseCost(c, standard.name, byDefault);
         for (const Convention& other : others) {
