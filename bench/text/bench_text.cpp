@@ -8,7 +8,8 @@
 //   case="..." linotvor_MBps=.. default_MBps=.. vs_default=.. best_peer=NAME best_peer_MBps=..
 //   vs_best_peer=.. vs_copy_limit=.. vs_scan_limit=..
 // vs_default divides MB of input per second by the default's on its own file: per byte.
-// Then per convention the cost of ignoring case: ignoring_case convention=.. vs_exact=..
+// Then per convention the cost of ignoring case, against the exact search that drops the same
+// lines: ignoring_case convention=.. vs_exact=..
 // Usage: bench_text [DATA_FOLDER [ROUNDS [CASE]]], CASE a part of the names of the cases to run
 #include "bench/benchkit.h"
 #include "files/codepage.h"
@@ -163,11 +164,12 @@ std::vector<Case> cases()
           {"grep", {"grep", "-avE", "^.{4,13}/", "{}"}},
           {"sed", {"sed", "-E", "/^.{4,13}\\//d", "{}"}},
           {"gawk", {"gawk", "!index(substr($0,5,10),\"/\")", "{}"}}}},
-        {"delete containing ёлка", opDeleteContaining, yolka, {}, {}, 0, 1, 65534, false,
-         {{"rg", {"rg", "--no-config", "-v", "-F", "ёлка", "{}"}},
-          {"grep", {"grep", "-avF", "ёлка", "{}"}},
-          {"sed", {"sed", "/ёлка/d", "{}"}},
-          {"gawk", {"gawk", "!index($0,\"ёлка\")", "{}"}}}},
+        // Exactly as the data writes it: the same lines go as ignoring case, the same work done.
+        {"delete containing Ёлка", opDeleteContaining, QStringLiteral("Ёлка"), {}, {}, 0, 1, 65534, false,
+         {{"rg", {"rg", "--no-config", "-v", "-F", "Ёлка", "{}"}},
+          {"grep", {"grep", "-avF", "Ёлка", "{}"}},
+          {"sed", {"sed", "/Ёлка/d", "{}"}},
+          {"gawk", {"gawk", "!index($0,\"Ёлка\")", "{}"}}}},
         {"delete containing ёлка ignoring case", opDeleteContaining, yolka, {}, {}, 0, 1, 65534, true,
          {{"rg", {"rg", "--no-config", "-v", "-i", "-F", "ёлка", "{}"}},
           {"grep", {"grep", "-aviF", "ёлка", "{}"}},
@@ -226,7 +228,7 @@ int main(int argc, char** argv)
     // MB/s of exact and ignoring-case deleting, per convention.
     std::map<std::string, std::pair<double, double>> caseCost;
     auto noteCaseCost = [&](const Case& c, const char* convention, double speed) {
-        if (c.type == opDeleteContaining && c.search == QStringLiteral("ёлка"))
+        if (c.type == opDeleteContaining && c.search.toLower() == QStringLiteral("ёлка"))
             (c.ignoreCase ? caseCost[convention].second : caseCost[convention].first) = speed;
     };
     for (const Case& c : cases()) {
@@ -236,7 +238,7 @@ int main(int argc, char** argv)
         noteCaseCost(c, standard.name, byDefault);
         for (const Convention& other : others) {
             // The line end cases on the Windows-1251 file with LF; all of them in UTF-8.
-            const bool byLineEnd = c.first == 1 && c.cut == 0 && !c.search.contains(QStringLiteral("ёлка"));
+            const bool byLineEnd = c.first == 1 && c.cut == 0 && !c.search.toLower().contains(QStringLiteral("ёлка"));
             if (other.codePage == CodePage::Windows1251 && !byLineEnd)
                 continue;
             const std::string label = std::string(other.name) + ": " + c.name;
