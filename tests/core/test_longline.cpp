@@ -9,6 +9,7 @@
 #include "core/plainrunwindow.h"
 #include "core/run.h"
 #include <deque>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -130,6 +131,14 @@ std::string plainResult(const std::vector<ReadLine>& lines, OperationType type, 
     return out;
 }
 
+std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
 LineSettings settingsOf(Characters characters, LineEnds lineEnds, std::string search, std::vector<Text> entries = {})
 {
     LineSettings s;
@@ -199,6 +208,7 @@ TEST(LongLineRun, EveryOperationWritesWhatThePlainOperationMakesOfTheWholeLine)
             with("cut to the end, not found", opCutToEnd, "tail");
         }
     }
+    const std::vector<ReadLine> lines[] = {wholeLines(source, LineEnds::CrLf), wholeLines(source, LineEnds::Lf)};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.settings.convention.characters == Characters::Utf8 ? ", UTF-8" : "")
                      + (c.settings.convention.lineEnds == LineEnds::Lf ? ", LF" : ""));
@@ -211,8 +221,8 @@ TEST(LongLineRun, EveryOperationWritesWhatThePlainOperationMakesOfTheWholeLine)
         TransformationRun run(window, files, RunPacing::everyLine());
         run.cmdStart_Click();
         EXPECT_TRUE(window.messages.empty());
-        const std::string expected = plainResult(wholeLines(source, c.settings.convention.lineEnds), c.type, c.settings);
-        const std::string got = linotvor::testing::readBytes(window.result);
+        const std::string expected = plainResult(lines[c.settings.convention.lineEnds == LineEnds::Lf], c.type, c.settings);
+        const std::string got = contentOf(window.result);
         EXPECT_EQ(got.size(), expected.size());
         EXPECT_TRUE(got == expected);
     }
