@@ -1,15 +1,12 @@
 #include "core/replacefile.h"
+#include "core/access.h"
 #include "core/failure.h"
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
-#include <vector>
 #include <unistd.h>
 
 namespace linotvor {
@@ -67,58 +64,28 @@ void checkWritable(int fd, const struct stat& status)
 }
 
 // The replacement gets the target's owner and group, or the replace is refused: a file of another
-// user's must not become the caller's. Then its permission bits (the owner's change clears set-id bits).
-void takeOwnerAndMode(int fd, const struct stat& target, struct stat& replacement)
+// user's must not become the caller's.
+void keepOwner(int fd, const struct stat& target, const struct stat& replacement)
 {
-    if (target.st_uid != replacement.st_uid || target.st_gid != replacement.st_gid) {
-        const bool changed = ::fchown(fd, target.st_uid, target.st_gid) == 0;
-        if (!changed && errno != EPERM)
-            throw systemFailure("fchown result", errno);
-        if (!changed)
-            throw Failure("владельца и группу исходного файла сохранить нельзя: он принадлежит другому пользователю",
-                          "source: its owner and group cannot be given to the result");
-    }
-    // Only where the bits differ: fchmod would also reset an access list's mask.
-    if ((target.st_mode & 07777) != (replacement.st_mode & 07777) && ::fchmod(fd, target.st_mode & 07777) != 0)
+    if (target.st_uid == replacement.st_uid && target.st_gid == replacement.st_gid)
+        return;
+    if (::fchown(fd, target.st_uid, target.st_gid) == 0)
+        return;
+    if (errno != EPERM)
+        throw systemFailure("fchown result", errno);
+    throw Failure("владельца и группу исходного файла сохранить нельзя: он принадлежит другому пользователю",
+                  "source: its owner and group cannot be given to the result");
+}
+
+// Then the target's access, its ACL and extended attributes among it, which Rename must not lose;
+// and the set-id and sticky bits, which copyAccess leaves out (with the same group bits, an ACL's
+// mask stays as copied).
+void keepAccess(int from, int to, const struct stat& target)
+{
+    if (const std::string why = copyAccess(from, to); !why.empty())
+        throw Failure("права доступа или атрибуты исходного файла перенести на результат нельзя", why);
+    if ((target.st_mode & 07000) != 0 && ::fchmod(to, target.st_mode & 07777) != 0)
         throw systemFailure("fchmod result", errno);
-}
-
-// The names of the extended attributes of an open file, each ending in a NUL.
-std::vector<char> attributeNames(int fd)
-{
-    for (;;) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::vector<char>() : throw systemFailure("flistxattr source", errno);
-        std::vector<char> names(static_cast<std::size_t>(size));
-        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
-            return names;
-        }
-        if (errno != ERANGE)
-            throw systemFailure("flistxattr source", errno);
-    }
-}
-
-// The replacement gets the target's extended attributes, its access list among them (stored as
-// the attribute system.posix_acl_access), after its mode: a mode set later would narrow the list's
-// mask. Attributes the caller may not set (security.*, trusted.*) are kept by the kernel's rules alone.
-void takeAttributes(int from, int to)
-{
-    const std::vector<char> names = attributeNames(from);
-    for (std::size_t at = 0; at < names.size(); at += std::char_traits<char>::length(names.data() + at) + 1) {
-        const char* name = names.data() + at;
-        const bool optional = std::string_view(name).starts_with("security.") || std::string_view(name).starts_with("trusted.");
-        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
-        std::vector<char> value(size > 0 ? static_cast<std::size_t>(size) : 0);
-        const ssize_t got = size < 0 ? size : ::fgetxattr(from, name, value.data(), value.size());
-        if (got >= 0 && ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) == 0)
-            continue;
-        if (!optional)
-            throw Failure("права доступа или атрибуты исходного файла перенести на результат нельзя",
-                          std::string("attribute ") + name + ": " + std::strerror(errno));
-    }
 }
 
 } // namespace
@@ -162,7 +129,7 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
         throw systemFailure("open source folder", errno);
 
     const mode_t resultMode = resultStatus.st_mode & 07777;
-    takeOwnerAndMode(result.get(), sourceStatus, resultStatus);
+    keepOwner(result.get(), sourceStatus, resultStatus);
     std::optional<TrashedCopy> trashed;
     std::string fresh;
     const auto undo = [&] {
@@ -173,7 +140,7 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
         ::fchmod(result.get(), resultMode);   // the replacement as it was
     };
     try {
-        takeAttributes(source.get(), result.get());
+        keepAccess(source.get(), result.get(), sourceStatus);
         if (::fsync(result.get()) != 0)
             throw systemFailure("fsync result", errno);
         reached(ReplaceStep::Checked);
