@@ -23,15 +23,16 @@ constexpr std::array<Operation, kOperationCount> kOperations{{
      plain::cutToEnd, onBytes::cutToEnd, inCharacters::cutToEnd, inBlocks::cutToEnd},
 }};
 
+// A row's forms are not checked here: under UndefinedBehaviorSanitizer comparing a function's
+// address with null is no constant expression. The random tests call every form of every row.
 constexpr bool inListOrder()
 {
     for (std::size_t i = 0; i < kOperations.size(); ++i)
-        if (kOperations[i].type != static_cast<OperationType>(i) || !kOperations[i].plain || !kOperations[i].bytes
-            || !kOperations[i].characters)
+        if (kOperations[i].type != static_cast<OperationType>(i))
             return false;
     return true;
 }
-static_assert(inListOrder(), "every operation type has its row, in the order of the types, with its line forms");
+static_assert(inListOrder(), "every operation type has its row, in the order of the types");
 
 } // namespace
 
