@@ -186,7 +186,22 @@ struct channeldetail::Writer {
     int error = 0;                // errno of a failed write, kept until it is reported
     bool quit = false;
     pid_t owner = ::getpid();     // a forked child has no such thread
+    off_t written = 0;            // by this thread, from where the channel began
+    off_t sent = 0;               // of those, handed to the disk's write-back
     std::thread thread{[this] { work(); }};
+
+    // The result is synced before it takes its name: written back to the disk while the run goes
+    // on, the sync at the end has little left to wait for. A file the kernel cannot write back
+    // this way (a pipe, a terminal) is simply written.
+    void startWriteBack(int target, std::size_t count)
+    {
+        constexpr off_t kWriteBackStep = off_t{8} << 20;
+        written += static_cast<off_t>(count);
+        if (written - sent < kWriteBackStep)
+            return;
+        ::sync_file_range(target, sent, written - sent, SYNC_FILE_RANGE_WRITE);
+        sent = written;
+    }
 
     void work()
     {
@@ -200,6 +215,8 @@ struct channeldetail::Writer {
             const int target = fd;
             lock.unlock();
             const int failed = writeAll(target, bytes, count);
+            if (failed == 0)
+                startWriteBack(target, count);
             lock.lock();
             error = error ? error : failed;
             data = nullptr;
