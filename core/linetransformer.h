@@ -4,10 +4,13 @@
 #include "core/prepared.h"
 #include "core/transform.h"
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace linotvor {
+
+class OccurrenceSearch;   // core/occurrences.h
 
 class LineTransformer {
 public:
@@ -30,7 +33,10 @@ public:
     BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const;
 
 private:
+    LineResult searchOccurrences(std::string_view line, std::string& work) const;
+
     Prepared prepared_;
+    std::shared_ptr<const OccurrenceSearch> occurrences_;   // by pattern, or every occurrence replaced
     LineForm line_;                   // every line, but those that take the character form
     LineForm characters_ = nullptr;   // UTF-8 lines whose columns the byte form would miscount
     BlockForm block_ = nullptr;
@@ -38,6 +44,8 @@ private:
 
 inline LineResult LineTransformer::transform(std::string_view line, std::string& work) const
 {
+    if (occurrences_) [[unlikely]]
+        return searchOccurrences(line, work);
     if (characters_ && prepared_.takesCharacters(line)) [[unlikely]]
         return characters_(prepared_, line, work);
     return line_(prepared_, line, work);

@@ -5,6 +5,7 @@
 #include "core/forms.h"
 #include "core/characters.h"
 #include "core/numbers.h"
+#include "core/occurrences.h"
 
 namespace linotvor {
 
@@ -117,6 +118,8 @@ LineResult cutToEnd(std::string_view line, const LineSettings& settings, std::st
 LineResult TransformLine(OperationType operationType, std::string_view line, const LineSettings& settings,
                          std::string& work)
 {
+    if (searchesOccurrences(operationType, settings))
+        return OccurrenceSearch(operationType, settings).transform(line, work, nullptr);
     if (const Operation* operation = operationOf(operationType))
         return operation->plain(line, settings, work);
     return {false, 0, {}};

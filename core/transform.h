@@ -23,6 +23,8 @@ struct LineSettings {
     float FirstSim = 1;               // first column of the search window
     float LenLine = kColumnLimit;     // width of the search window
     bool ignoreCase = false;          // find the search text by the convention's case rules
+    bool regex = false;               // the search text is a regular expression, the entries may name its groups
+    bool everyOccurrence = false;     // once the list is used up, its last entry replaces every further occurrence
     TextConvention convention;        // columns and lengths count its characters
 };
 

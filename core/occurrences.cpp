@@ -1,0 +1,226 @@
+#include "core/occurrences.h"
+#include "core/casefold.h"
+#include "core/characters.h"
+#include "core/failure.h"
+#include "core/linetransformer.h"
+#include "core/numbers.h"
+#include <algorithm>
+
+namespace linotvor {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool readsPattern(OperationType operationType, const LineSettings& settings)
+{
+    return settings.regex && (operationType == opReplace || operationType == opDeleteContaining || operationType == opCutToEnd);
+}
+
+// PCRE2 folds case by all of Unicode, the plain search of UTF-8 only where partners are as long:
+// a plain text ignoring case in UTF-8 stays a pattern.
+bool plainInDisguise(const LineSettings& settings)
+{
+    return isLiteralPattern(settings.searchText)
+        && !(settings.ignoreCase && settings.convention.characters == Characters::Utf8);
+}
+
+} // namespace
+
+bool searchesOccurrences(OperationType operationType, const LineSettings& settings)
+{
+    return readsPattern(operationType, settings) || (operationType == opReplace && settings.everyOccurrence);
+}
+
+LineSettings withPlainPattern(OperationType operationType, const LineSettings& settings)
+{
+    if (!readsPattern(operationType, settings) || !plainInDisguise(settings))
+        return settings;
+    const Pattern pattern(settings.searchText, settings.convention, settings.ignoreCase);
+    LineSettings plain = settings;
+    plain.regex = false;
+    for (Text& entry : plain.replacements)
+        entry = ReplacementTemplate(entry, pattern).literal();
+    return plain;
+}
+
+std::string patternProblem(OperationType operationType, const LineSettings& settings)
+{
+    if (!readsPattern(operationType, settings))
+        return {};
+    try {
+        const Pattern pattern(settings.searchText, settings.convention, settings.ignoreCase);
+        if (operationType == opReplace)
+            for (const Text& entry : settings.replacements)
+                if (std::string problem = replacementProblem(entry, pattern); !problem.empty())
+                    return problem;
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+OccurrenceSearch::OccurrenceSearch(OperationType operationType, const LineSettings& settings)
+    : operationType_(operationType), settings_(settings)
+{
+    const auto W = RoundToWhole<std::int32_t>(settings_.FirstSim);
+    const auto N = RoundToWhole<std::int32_t>(settings_.LenLine);
+    if (W < 1)
+        throw Failure("MidText: start before the first column");
+    if (N < 0)
+        throw Failure("MidText: negative length");
+    windowStart_ = W - 1;
+    windowWidth_ = N;
+    wholeFirstSim_ = static_cast<double>(settings_.FirstSim) == W;
+    if (readsPattern(operationType, settings)) {
+        pattern_ = std::make_unique<Pattern>(settings_.searchText, settings_.convention, settings_.ignoreCase);
+        for (const Text& entry : settings_.replacements)
+            entries_.emplace_back(entry, *pattern_);
+    }
+    plainValid_ = settings_.convention.characters != Characters::Utf8 || isValidUtf8(settings_.searchText);
+}
+
+OccurrenceSearch::~OccurrenceSearch() = default;
+
+OccurrenceSearch::Window OccurrenceSearch::windowOf(std::string_view text) const
+{
+    const Characters characters = settings_.convention.characters;
+    // The usual window, from the first column and wider than the line: the whole line.
+    if (windowStart_ == 0 && text.size() <= static_cast<std::uint64_t>(windowWidth_))
+        return {0, text.size()};
+    const std::size_t start = advanceCharacters(text, 0, windowStart_, characters);
+    return {start, advanceCharacters(text, start, windowWidth_, characters)};
+}
+
+std::size_t OccurrenceSearch::findPlain(std::string_view window, std::size_t from) const
+{
+    const std::string_view S = settings_.searchText;
+    const Characters characters = settings_.convention.characters;
+    if (window.empty())
+        return npos;   // as FindText: not even an empty S is found in an empty window
+    if (settings_.ignoreCase) {
+        const std::size_t at = findIgnoringCase(window.substr(from), S, caseFoldOf(settings_.convention), characters);
+        return at == npos ? npos : from + at;
+    }
+    if (plainValid_)   // a valid S found by its bytes begins a character
+        return window.find(S, from);
+    std::size_t boundary = from;
+    for (std::size_t at = window.find(S, from); at != npos; at = window.find(S, at + 1)) {
+        while (boundary < at)
+            boundary += utf8CharacterSize(window, boundary);
+        if (boundary == at)
+            return at;
+    }
+    return npos;
+}
+
+std::optional<OccurrenceSearch::Found> OccurrenceSearch::find(std::string_view window, std::size_t from, bool notEmpty) const
+{
+    if (pattern_) {
+        const std::optional<PatternMatch> match = pattern_->find(window, from, notEmpty);
+        if (!match)
+            return std::nullopt;
+        lastMatch_ = *match;
+        return Found{match->start, match->end};
+    }
+    if (notEmpty && settings_.searchText.empty())
+        return std::nullopt;
+    const std::size_t at = findPlain(window, from);
+    if (at == npos)
+        return std::nullopt;
+    return Found{at, at + settings_.searchText.size()};
+}
+
+void OccurrenceSearch::entryText(std::size_t entry, std::string_view window, std::string& out) const
+{
+    if (pattern_)
+        entries_[entry].expand(window, lastMatch_, out);
+    else
+        out += settings_.replacements[entry];
+}
+
+// The characters before an occurrence: exactly the text before it for a whole FirstSim, else as
+// the rounded column from the unrounded FirstSim says.
+std::size_t OccurrenceSearch::beforeLength(std::string_view text, const Window& window, const Found& found) const
+{
+    if (wholeFirstSim_)
+        return window.start + found.start;
+    const Characters characters = settings_.convention.characters;
+    const std::int64_t p = characterCount(text.substr(window.start, found.start), characters) + 1;
+    const double k = static_cast<double>(settings_.FirstSim) + static_cast<double>(p) - 1;
+    return leftCharacters(text, RoundToWhole(k - 1), characters).size();
+}
+
+LineResult OccurrenceSearch::transform(std::string_view line, std::string& work, LineYield* yield) const
+{
+    if (operationType_ == opReplace)
+        return replace(line, work, yield);
+    const Window window = windowOf(line);
+    const std::string_view subject = line.substr(window.start, window.end - window.start);
+    const std::optional<Found> found = find(subject, 0, false);
+    if (operationType_ == opDeleteContaining)
+        return found ? LineResult{false, 1, {}} : LineResult{true, 0, line};
+    if (!found)
+        return {true, 0, line};
+    return {true, 1, line.substr(0, beforeLength(line, window, *found))};
+}
+
+LineResult OccurrenceSearch::replace(std::string_view line, std::string& work, LineYield* yield) const
+{
+    const std::size_t entries = settings_.replacements.size();
+    if (entries == 0) // no entry takes an occurrence: the line is written empty
+        return {true, 0, line.substr(0, 0)};
+    const Characters characters = settings_.convention.characters;
+    const bool notEmpty = pattern_ != nullptr;
+    std::string_view current = line;
+    std::int64_t increment = 0;
+    std::size_t resume = 0;   // where the last replacement's text ends
+    for (std::size_t entry = 0; entry < entries; ++entry) {
+        const Window window = windowOf(current);
+        const std::string_view subject = current.substr(window.start, window.end - window.start);
+        const std::optional<Found> found = find(subject, 0, notEmpty);
+        if (!found)
+            return {true, increment, current};
+        if (yield && yield->yieldInside(current.size()))
+            return {false, 0, {}, {}, true};
+        ++increment;
+        std::size_t beforeCount = beforeLength(current, window, *found);
+        std::size_t afterStart = window.start + found->end;
+        if (!wholeFirstSim_) {   // the pieces as the formulas measure them from the unrounded column
+            const std::int64_t length = characterCount(current, characters);
+            const std::int64_t p = characterCount(subject.substr(0, found->start), characters) + 1;
+            const std::int64_t matched = characterCount(subject.substr(found->start, found->end - found->start), characters);
+            const double k = static_cast<double>(settings_.FirstSim) + static_cast<double>(p) - 1;
+            const double count = static_cast<double>(length) - static_cast<double>(matched) - k + 1;
+            afterStart = current.size() - rightCharacters(current, RoundToWhole(count), length, characters).size();
+        }
+        spare_.assign(current.substr(0, beforeCount));
+        entryText(entry, subject, spare_);
+        resume = spare_.size();
+        spare_.append(current.substr(afterStart));
+        work.swap(spare_);
+        current = work;
+    }
+    if (!settings_.everyOccurrence)
+        return {true, increment, current};
+
+    // The list is used up: the last entry for every further occurrence after the last replacement.
+    const Window window = windowOf(current);
+    const std::string_view subject = current.substr(window.start, window.end - window.start);
+    std::size_t from = std::clamp(resume, window.start, window.end) - window.start;
+    spare_.assign(current.substr(0, window.start + from));
+    std::size_t copied = from;
+    while (const std::optional<Found> found = find(subject, from, true)) {
+        if (yield && yield->yieldInside(found->end - copied))
+            return {false, 0, {}, {}, true};
+        spare_.append(subject.substr(copied, found->start - copied));
+        entryText(entries - 1, subject, spare_);
+        ++increment;
+        copied = from = found->end;
+    }
+    spare_.append(current.substr(window.start + copied));
+    work.swap(spare_);
+    return {true, increment, work};
+}
+
+} // namespace linotvor
