@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "core/occurrences.h"
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -12,7 +13,8 @@ QString fromUtf8(std::string_view text)
 }
 
 enum class Option {
-    Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, CodePage, LineEnds, Rename, NoTrash, Force, Help, Version
+    Operation, Search, Replace, Append, Cut, From, Width, IgnoreCase, Regex, Every, CodePage, LineEnds, Rename, NoTrash, Force,
+    Help, Version
 };
 
 struct KnownOption {
@@ -34,6 +36,13 @@ constexpr KnownOption kOptions[] = {
     {Option::From, "from", 0, "N", "искать, начиная с N-го знака строки, 1...65534"},
     {Option::Width, "width", 0, "N", "искать в строке из N знаков"},
     {Option::IgnoreCase, "ignore-case", 'i', nullptr, "не учитывать регистр"},
+    {Option::Regex, "regex", 'E', nullptr,
+     "искомый текст - регулярное выражение PCRE2, в окне ищется как в целой строке (replace, "
+     "delete-containing, cut-to-end); в тексте замены $1...$9 и ${имя} - группы, $0 - всё найденное, "
+     "$$ - знак $"},
+    {Option::Every, "all", 'g', nullptr,
+     "когда список замен исчерпан, последний текст замены - и для всех остальных вхождений в строке, "
+     "как s/.../.../g в sed (replace)"},
     {Option::CodePage, "codepage", 0, "КОД",
      "кодировка файлов: auto (по умолчанию: у каждого файла та, на которую похож его текст), "
      "utf-8, windows-1251, koi8-r, ibm866; тексты параметров переводятся в неё из кодировки системы"},
@@ -82,6 +91,8 @@ struct Given {
     std::optional<QString> operation, search, append, cut, from, width, codePage, lineEnds;
     QStringList replacements;
     bool ignoreCase = false;
+    bool regex = false;
+    bool every = false;
     bool rename = false;
     bool noTrash = false;
     bool force = false;
@@ -164,6 +175,8 @@ private:
         case Option::CodePage: return once(given.codePage);
         case Option::LineEnds: return once(given.lineEnds);
         case Option::IgnoreCase: given.ignoreCase = true; return std::nullopt;
+        case Option::Regex: given.regex = true; return std::nullopt;
+        case Option::Every: given.every = true; return std::nullopt;
         case Option::Rename: given.rename = true; return std::nullopt;
         case Option::NoTrash: given.noTrash = true; return std::nullopt;
         case Option::Force: given.force = true; return std::nullopt;
@@ -204,7 +217,8 @@ std::optional<Usage> checkAgainstOperation(const Operation& described, const Giv
         for (const auto& [option, present] : {std::pair{Option::Search, given.search.has_value()},
                                               std::pair{Option::From, given.from.has_value()},
                                               std::pair{Option::Width, given.width.has_value()},
-                                              std::pair{Option::IgnoreCase, given.ignoreCase}})
+                                              std::pair{Option::IgnoreCase, given.ignoreCase},
+                                              std::pair{Option::Regex, given.regex}})
             if (present)
                 return notFor(option);
     }
@@ -212,6 +226,8 @@ std::optional<Usage> checkAgainstOperation(const Operation& described, const Giv
         return Usage{QStringLiteral("операции %1 нужен хотя бы один параметр --replace").arg(operation)};
     if (!needs.replacements && !given.replacements.isEmpty())
         return notFor(Option::Replace);
+    if (!needs.replacements && given.every)
+        return notFor(Option::Every);
     if (given.force && !given.rename)
         return Usage{QStringLiteral("параметр --force действует только с --rename")};
     if (needs.appendText && (!given.append || given.append->isEmpty()))
@@ -295,6 +311,13 @@ std::optional<Usage> buildRequest(const Given& given, RunRequest& request)
         settings.LenLine = static_cast<float>(*width);
     }
     settings.ignoreCase = given.ignoreCase;
+    settings.regex = given.regex;
+    settings.everyOccurrence = given.every;
+    if (settings.regex) {   // a pattern or an entry PCRE2 cannot read is refused before any file is read
+        QString error;
+        if (!settingsIn(request, {request.codePage.value_or(CodePage::Utf8), request.lineEnds.value_or(LineEnds::Lf)}, error))
+            return Usage{error};
+    }
     request.renameSources = given.rename;
     request.trashReplaced = !given.noTrash;
     request.force = given.force;
@@ -348,6 +371,10 @@ std::optional<LineSettings> settingsIn(const RunRequest& request, const TextChoi
     }
     if (texts.append && !encode(Option::Append, *texts.append, settings.appendText))
         return std::nullopt;
+    if (const std::string problem = patternProblem(request.operationType, settings); !problem.empty()) {
+        error = QString::fromStdString(problem);
+        return std::nullopt;
+    }
     return settings;
 }
 

@@ -39,9 +39,10 @@ std::optional<std::size_t> decidingCharacters(OperationType operationType, const
         return windowReach(settings);
     case opReplace: {
         // Each replacement may draw up to the search text and one character more into the
-        // window, where a rounded piece drops one.
+        // window, where a rounded piece drops one; a pattern's match, up to the whole window.
+        // Every further occurrence lies in the window the list left.
         const std::optional<std::size_t> reach = windowReach(settings);
-        const std::size_t drawn = settings.searchText.size() + 1;
+        const std::size_t drawn = (settings.regex ? *reach : settings.searchText.size()) + 1;
         if (settings.replacements.size() > kMostDecidingCharacters / drawn)
             return std::nullopt;
         return *reach + settings.replacements.size() * drawn + 1;

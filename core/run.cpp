@@ -120,7 +120,7 @@ private:
             if (stopRequested())
                 return false;
             const std::string_view deciding = continues ? longLine.decidingPart(line_, files) : line_;
-            const LineResult piece = transformer.transform(deciding, work);
+            const LineResult piece = transformAt(transformer, deciding, work);
             if (piece.stopped)
                 return false;
             std::size_t lineBytes = line_.size();
@@ -170,6 +170,17 @@ private:
                 files_.WriteLine(kWriteChannel, piece.tail);
         }
         return bytes;
+    }
+
+    // A line that cannot be transformed (a pattern's match runs into its limits) fails the run,
+    // saying which line it was.
+    LineResult transformAt(const LineTransformer& transformer, std::string_view line, std::string& work)
+    {
+        try {
+            return transformer.transform(line, work);
+        } catch (const Failure& failure) {
+            throw Failure("строка " + std::to_string(OutNumLine_ + 1) + ": " + failure.what(), failure.systemText());
+        }
     }
 
     // After a line handled: the next lines that pass the pacer without a look at the clock, taken

@@ -2,11 +2,12 @@
 // The main window. One class, because the handlers share the window's variables; one file per
 // job: frmLiner_build (controls, start-up), frmLiner_events (keys, focus, closing), frmLiner_run,
 // frmLiner_preview, frmLiner_files, frmLiner_drop, frmLiner_settings, frmLiner_refresh, frmLiner_help,
-// frmLiner_text (the code page and line ends).
+// frmLiner_text (the code page and line ends), frmLiner_search (how the search text is read).
 // The controls, the window variables and the capitalised procedures (Form_Load, cmdStart_Click,
 // View, ShowPage, NumLines...) keep the names of the old program this one replaces; each control's
 // role is written beside it.
 #include "core/pacing.h"
+#include "files/searchchoice.h"
 #include "files/textchoice.h"
 #include "files/textguess.h"
 #include <QMainWindow>
@@ -90,6 +91,8 @@ public:
     // As the Text menu chooses: refused with a beep when a text typed in the window has no code in
     // the new code page. Remembered, and the open file read again in the new convention.
     bool chooseText(const TextChoice& choice);
+    // As the Search menu chooses: a regular expression, the last entry for every occurrence.
+    const SearchChoice& searchChoice() const { return searchChoice_; }
 
 public slots:
     void Form_Load();
@@ -137,6 +140,12 @@ private:
     void buildControls();
     void buildMenu();
     void buildTextMenu();
+    void buildSearchMenu();
+    void mnuSearchChoice_Click();
+    // What is wrong with the pattern or an entry, shown with a beep; true when there is something.
+    bool refusesPattern();
+    bool refusesEntry(const QString& entry);
+    void cboInParam_CheckPattern();
     void showTextChoice();
     void showTextGuess(const TextLook& look);
     void mnuTextChoice_Click();
@@ -155,6 +164,7 @@ private:
 
     Platform& platform_;
     TextChoice textChoice_;
+    SearchChoice searchChoice_;
     TextOffer textOffer_;                  // what the open file looks like, where the choice differs
     BannerClock* bannerClock_ = nullptr;   // none: the real clock
     RunPacing pacing_;
@@ -202,6 +212,9 @@ private:
     QActionGroup* mnuCodePage = nullptr;    // code pages (its radio items)
     QActionGroup* mnuLineEnds = nullptr;    // line ends (its radio items)
     QAction* mnuTextSwitch = nullptr;       // switch (to what an opened file looks like)
+    QMenu* mnuSearch = nullptr;             // search (the menu: how the search text is read)
+    QAction* mnuRegex = nullptr;            // pattern (check item: the search text is a regular expression)
+    QAction* mnuEveryOccurrence = nullptr;  // every (check item: the last entry for all further occurrences)
     QMenu* mnuHelp = nullptr;               // help (the menu)
     QAction* mnuOrder = nullptr;            // manual (F1: how to work)
     QAction* mnuAbout = nullptr;            // about (the About window)

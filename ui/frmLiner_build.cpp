@@ -98,7 +98,7 @@ QFont counterFont()
 frmLiner::frmLiner(Platform& platform, RunPacing pacing)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      platform_(platform), textChoice_(rememberedTextChoice()), pacing_(pacing), files_(std::make_unique<OpenFiles>())
+      platform_(platform), textChoice_(rememberedTextChoice()), searchChoice_(rememberedSearchChoice()), pacing_(pacing), files_(std::make_unique<OpenFiles>())
 {
     setObjectName(QStringLiteral("frmLiner"));
     setWindowTitle(QStringLiteral("Линотвор"));
@@ -259,6 +259,7 @@ void frmLiner::buildControls()
 void frmLiner::buildMenu()
 {
     buildTextMenu();
+    buildSearchMenu();
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Помощь"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuOrder = mnuHelp->addAction(QStringLiteral("&Порядок работы"));

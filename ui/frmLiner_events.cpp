@@ -167,8 +167,10 @@ void frmLiner::deliverFocusChange(QObject* watched, QFocusEvent* focus)
     // These two yield to the event loop. In the middle of a focus change a yield would hand the
     // click or the key that moved the focus to a control that has not yet got it, so they run
     // once the change is complete.
-    if (!gotFocus && watched == cboInParam)
+    if (!gotFocus && watched == cboInParam) {
         QMetaObject::invokeMethod(this, &frmLiner::cboInParam_LostFocus, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &frmLiner::cboInParam_CheckPattern, Qt::QueuedConnection);
+    }
     else if (!gotFocus && (watched == cboOutParam || watched == cboOutParam->lineEdit()))
         QMetaObject::invokeMethod(this, &frmLiner::cboOutParam_LostFocus, Qt::QueuedConnection);
 }

@@ -42,6 +42,8 @@ public:
         settings.FirstSim = window_.FirstSim;
         settings.LenLine = window_.LenLine;
         settings.ignoreCase = window_.lstInIni->item(rowIgnoreCase)->checkState() == Qt::Checked;
+        settings.regex = window_.searchChoice_.regex;
+        settings.everyOccurrence = window_.searchChoice_.everyOccurrence;
         return settings;
     }
 
@@ -70,8 +72,10 @@ public:
 
     void setControlEnabled(Control control, bool enabled) override
     {
-        if (control == Control::frmAll)
-            window_.mnuText->setEnabled(enabled);   // the run reads and writes in the convention it started with
+        if (control == Control::frmAll) {   // the run keeps the convention and the search it started with
+            window_.mnuText->setEnabled(enabled);
+            window_.mnuSearch->setEnabled(enabled);
+        }
         if (control != Control::Timer1) {
             widgetOf(control)->setEnabled(enabled);
         } else if (enabled) {
@@ -137,6 +141,8 @@ std::unique_ptr<RunWindow> frmLiner::makeRunWindow()
 
 void frmLiner::cmdStart_Click()
 {
+    if (!run_->running() && refusesPattern())
+        return;
     run_->cmdStart_Click();
 }
 

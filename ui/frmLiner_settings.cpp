@@ -106,6 +106,10 @@ void frmLiner::cboOutParam_KeyPress(int& KeyAscii)
 {
     if (KeyAscii != kEnter)
         return;
+    if (refusesEntry(cboOutParam->currentText())) {   // the typed text stays to be put right
+        KeyAscii = 0;
+        return;
+    }
     cboOutParam->addItem(cboOutParam->currentText());
     cboOutParam->setCurrentIndex(-1);   // a typed entry is not a selected one
     cboOutParam->setEditText(QString());

@@ -192,9 +192,10 @@ void StartupTest::menuHasTheHelpItems()
 {
     Window window;
     const QList<QAction*> bar = window->menuBar()->actions();
-    QCOMPARE(bar.size(), 2);   // the Text menu, then Help
+    QCOMPARE(bar.size(), 3);   // the Text menu, the Search menu, then Help
     QCOMPARE(bar[0]->menu()->objectName(), QStringLiteral("mnuText"));
-    QMenu* mnuHelp = bar[1]->menu();
+    QCOMPARE(bar[1]->menu()->objectName(), QStringLiteral("mnuSearch"));
+    QMenu* mnuHelp = bar[2]->menu();
     QCOMPARE(mnuHelp->objectName(), QStringLiteral("mnuHelp"));
     QCOMPARE(mnuHelp->title(), QStringLiteral("&Помощь"));
     const QList<QAction*> items = mnuHelp->actions();

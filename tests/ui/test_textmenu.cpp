@@ -60,10 +60,10 @@ void TextMenuTest::standsBeforeHelpWithTheDefaultChecked()
 {
     Window window;
     const QList<QAction*> bar = window->menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0]->menu(), textMenu(window));
     QCOMPARE(bar[0]->text(), QStringLiteral("&Текст"));
-    QCOMPARE(bar[1]->menu()->objectName(), QStringLiteral("mnuHelp"));
+    QCOMPARE(bar[2]->menu()->objectName(), QStringLiteral("mnuHelp"));
     QCOMPARE(checkedIn(window, "mnuCodePage"), QStringLiteral("mnuCodePage_windows-1251"));
     QCOMPARE(checkedIn(window, "mnuLineEnds"), QStringLiteral("mnuLineEnds_crlf"));
     QCOMPARE(window->findChild<QActionGroup*>(QStringLiteral("mnuCodePage"))->actions().size(), 4);
