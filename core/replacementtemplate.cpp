@@ -15,7 +15,7 @@ bool isDigit(char c)
 ReplacementTemplate::ReplacementTemplate(std::string_view entry, const Pattern& pattern)
 {
     auto take = [&](std::uint32_t group, std::string_view named) {
-        if (group == 0 || group > pattern.groups())
+        if (group > pattern.groups())
             throw Failure("в регулярном выражении нет группы " + std::string(named));
         pieces_.push_back({text_.size(), group});
     };
@@ -46,7 +46,7 @@ ReplacementTemplate::ReplacementTemplate(std::string_view entry, const Pattern& 
             else if (const std::optional<std::uint32_t> group = pattern.groupNamed(name))
                 take(*group, written);
             else
-                take(0, written);
+                take(pattern.groups() + 1, written);
             at = close;
         } else {
             text_ += c;

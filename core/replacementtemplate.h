@@ -1,7 +1,8 @@
 #pragma once
 // A replacement entry read against a pattern: its texts and the groups it puts between them.
-// $1 to $9 stand for a group by number (one digit: $10 is group 1 and a 0), ${name} or ${12} for
-// a group by name or number, $$ for one dollar; a dollar followed by anything else is itself.
+// $1 to $9 stand for a group by number (one digit: $10 is group 1 and a 0), $0 for the whole
+// match, ${name} or ${12} for a group by name or number, $$ for one dollar; a dollar followed by
+// anything else is itself.
 #include "core/pattern.h"
 #include <cstdint>
 #include <string>

@@ -47,7 +47,7 @@ void frmLiner::buildSearchMenu()
     };
     mnuRegex = addChoice(QStringLiteral("&Регулярное выражение"), QStringLiteral("mnuRegex"),
                          QStringLiteral("Исходная подстрока - регулярное выражение PCRE2; в результирующей "
-                                        "подстроке $1...$9 и ${имя} - его группы, $$ - знак $"),
+                                        "подстроке $1...$9 и ${имя} - его группы, $0 - всё найденное, $$ - знак $"),
                          searchChoice_.regex);
     mnuEveryOccurrence = addChoice(QStringLiteral("Последняя замена — для &всех остальных вхождений"),
                                    QStringLiteral("mnuEveryOccurrence"),
