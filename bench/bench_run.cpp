@@ -93,6 +93,22 @@ LineSettings searchFor(std::string search, std::vector<Text> replacements = {})
     return s;
 }
 
+// A search by pattern; with `every`, the last entry also for every further occurrence.
+LineSettings pattern(std::string regex, std::vector<Text> replacements = {}, bool every = false)
+{
+    LineSettings s = searchFor(std::move(regex), std::move(replacements));
+    s.regex = true;
+    s.everyOccurrence = every;
+    return s;
+}
+
+LineSettings everySearch(std::string search, Text replacement)
+{
+    LineSettings s = searchFor(std::move(search), {std::move(replacement)});
+    s.everyOccurrence = true;
+    return s;
+}
+
 LineSettings appending(std::string text, std::string cut)
 {
     LineSettings s;
@@ -143,6 +159,27 @@ std::vector<Operation> operations()
           {"sd", {"sd", "-p", "/[^\\r]*", "", "{}"}},
           {"sed", {"sed", "s|/.*\\r$|\\r|", "{}"}},
           {"mawk", {"mawk", "{i=index($0,\"/\");if(i)$0=substr($0,1,i-1) \"\\r\"}1", "{}"}}}},
+        // Every occurrence with one entry, and patterns: the peers' own fields.
+        {opReplace, "all=1", everySearch("/", "("), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "(", "/", "{}"}},
+          {"sd", {"sd", "-p", "-s", "/", "(", "{}"}},
+          {"sed", {"sed", "s/\\//(/g", "{}"}}}},
+        {opReplace, "regex=(\\w+)/(\\w+) all=1", pattern("(\\w+)/(\\w+)", {"$2-$1"}, true), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-r", "$2-$1", "(\\w+)/(\\w+)", "{}"}},
+          {"sd", {"sd", "-p", "(\\w+)/(\\w+)", "$2-$1", "{}"}},
+          {"sed", {"sed", "-E", "s/(\\w+)\\/(\\w+)/\\2-\\1/g", "{}"}}}},
+        {opDeleteContaining, "regex=(?:usr|tmp)/lib", pattern("(?:usr|tmp)/lib"), false,
+         {{"rg", {"rg", "--no-config", "-v", "(?:usr|tmp)/lib", "{}"}},
+          {"grep", {"grep", "-vE", "(usr|tmp)/lib", "{}"}},
+          {"sed", {"sed", "-E", "/(usr|tmp)\\/lib/d", "{}"}}}},
+        {opDeleteContaining, "regex=^[a-z]+\\.", pattern("^[a-z]+\\."), false,
+         {{"rg", {"rg", "--no-config", "-v", "^[a-z]+\\.", "{}"}},
+          {"grep", {"grep", "-vE", "^[a-z]+\\.", "{}"}},
+          {"sed", {"sed", "-E", "/^[a-z]+\\./d", "{}"}}}},
+        {opCutToEnd, "regex=/[a-z]+\\d", pattern("/[a-z]+\\d"), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-r", "", "/[a-z]+\\d[^\r]*", "{}"}},
+          {"sd", {"sd", "-p", "/[a-z]+\\d[^\r]*", "", "{}"}},
+          {"sed", {"sed", "-E", "s|/[a-z]+[0-9].*\r$|\r|", "{}"}}}},
         {opCutToEnd, "at=\" //\"", searchFor(" //"), false, // never found in this data: a scan
          {{"rg", {"rg", "--passthru", "--no-config", "-r", "", " //[^\\r]*", "{}"}},
           {"sed", {"sed", "s| //.*\\r$|\\r|", "{}"}},
