@@ -33,7 +33,7 @@ QString sentence(const std::string& reason)
 
 void frmLiner::buildSearchMenu()
 {
-    mnuSearch = menuBar()->addMenu(QStringLiteral("&Поиск"));
+    mnuSearch = menuBar()->addMenu(QStringLiteral("По&иск"));
     mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
     mnuSearch->setToolTipsVisible(true);
     auto addChoice = [this](const QString& caption, const QString& name, const QString& toolTip, bool checked) {
