@@ -11,7 +11,8 @@
 // Then the replacement lists whose cost once grew with the list (list_*), the longest time the
 // run went without a yield inside one very long line (long_line_*), and peak_rss_MB of this
 // process, which makes all the runs of the core (the peers run in child processes).
-// Usage: bench_run [DATA_FOLDER [ROUNDS]]
+// Usage: bench_run [DATA_FOLDER [ROUNDS [ONLY]]]; with ONLY, just the operations whose label
+// (op=N and its variant) holds that text, and none of the runs after them.
 #include "bench/benchkit.h"
 #include "core/channels.h"
 #include <algorithm>
@@ -242,6 +243,7 @@ int main(int argc, char** argv)
 {
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(LINOTVOR_BENCH_DATA);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
+    const std::string only = argc > 3 ? argv[3] : "";
     const std::map<bool, std::string> sources{{false, dataFile(folder)}, {true, dataFile(folder, kEmptyEvery)}};
     const std::string ours = (folder / "ours.ltv").string();
     const std::string theirs = (folder / "peer.ltv").string();
@@ -252,6 +254,8 @@ int main(int argc, char** argv)
         const std::string& source = sources.at(op.emptyLines);
         const double megabytes = static_cast<double>(fs::file_size(source)) / 1e6;
         const std::string label = "op=" + std::to_string(op.type) + (op.variant.empty() ? "" : " " + op.variant);
+        if (label.find(only) == std::string::npos)
+            continue;
         double core = 1e300;
         for (int round = 0; round < rounds; ++round)
             core = std::min(core, runCore(source, fresh(ours), op.type, op.settings).seconds);
@@ -280,6 +284,8 @@ int main(int argc, char** argv)
     }
     fs::remove(ours);
     fs::remove(theirs);
+    if (!only.empty())
+        return 0;
 
     // A replacement list costs in proportion to the line, not to the list.
     const std::string small = (folder / "small").string();

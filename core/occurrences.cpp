@@ -5,6 +5,7 @@
 #include "core/linetransformer.h"
 #include "core/numbers.h"
 #include <algorithm>
+#include <cstring>
 
 namespace linotvor {
 
@@ -78,9 +79,59 @@ OccurrenceSearch::OccurrenceSearch(OperationType operationType, const LineSettin
             entries_.emplace_back(entry, *pattern_);
     }
     plainValid_ = settings_.convention.characters != Characters::Utf8 || isValidUtf8(settings_.searchText);
+    onePass_ = operationType == opReplace && takesPlacesInOnePass();
+    // Every place replaced by the longest entry still ends inside the window.
+    onePassLineLimit_ = static_cast<std::size_t>(windowWidth_) / std::max<std::size_t>(longestEntry_, 1);
 }
 
 OccurrenceSearch::~OccurrenceSearch() = default;
+
+// One character whose places no entry can make or take: each entry holds no such character, so
+// the places of the line as read are all the occurrences there will be, found in one pass.
+bool OccurrenceSearch::takesPlacesInOnePass()
+{
+    const std::string_view S = settings_.searchText;
+    if (pattern_ || !wholeFirstSim_ || settings_.ignoreCase || S.size() != 1)
+        return false;
+    if (settings_.convention.characters == Characters::Utf8 && static_cast<unsigned char>(S[0]) >= 0x80)
+        return false;
+    for (const Text& entry : settings_.replacements) {
+        if (entry.find(S[0]) != std::string::npos)
+            return false;
+        longestEntry_ = std::max(longestEntry_, entry.size());
+    }
+    return true;
+}
+
+// For a line that no replacement pushes out of the window: the window always ends with the line.
+LineResult OccurrenceSearch::replacePlaces(std::string_view line, std::string& work) const
+{
+    const char S = settings_.searchText[0];
+    const std::size_t entries = settings_.replacements.size();
+    const char* const data = line.data();
+    const void* place = std::memchr(data, S, line.size());
+    if (!place)
+        return {true, 0, line};
+    work.clear();
+    std::size_t from = 0;
+    std::size_t entry = 0;
+    std::int64_t increment = 0;
+    while (place) {
+        ++increment;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(place) - data);
+        work.append(data + from, at - from);
+        work += settings_.replacements[entry];
+        from = at + 1;
+        if (++entry == entries) {
+            if (!settings_.everyOccurrence)
+                break;
+            entry = entries - 1;   // the last entry for every further place
+        }
+        place = from < line.size() ? std::memchr(data + from, S, line.size() - from) : nullptr;
+    }
+    work.append(data + from, line.size() - from);
+    return {true, increment, work};
+}
 
 OccurrenceSearch::Window OccurrenceSearch::windowOf(std::string_view text) const
 {
@@ -170,6 +221,8 @@ LineResult OccurrenceSearch::replace(std::string_view line, std::string& work, L
     const std::size_t entries = settings_.replacements.size();
     if (entries == 0) // no entry takes an occurrence: the line is written empty
         return {true, 0, line.substr(0, 0)};
+    if (onePass_ && windowStart_ == 0 && line.size() <= onePassLineLimit_)
+        return replacePlaces(line, work);
     const Characters characters = settings_.convention.characters;
     const bool notEmpty = pattern_ != nullptr;
     std::string_view current = line;

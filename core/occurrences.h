@@ -55,6 +55,8 @@ private:
     void entryText(std::size_t entry, std::string_view window, std::string& out) const;
     std::size_t beforeLength(std::string_view text, const Window& window, const Found& found) const;
     LineResult replace(std::string_view line, std::string& work, LineYield* yield) const;
+    bool takesPlacesInOnePass();
+    LineResult replacePlaces(std::string_view line, std::string& work) const;
 
     OperationType operationType_;
     LineSettings settings_;
@@ -64,6 +66,9 @@ private:
     std::int64_t windowWidth_ = 0;              // N, in characters
     bool wholeFirstSim_ = true;
     bool plainValid_ = true;                    // the plain search text is valid in the convention
+    bool onePass_ = false;                      // replacePlaces serves lines up to onePassLineLimit_ bytes
+    std::size_t onePassLineLimit_ = 0;
+    std::size_t longestEntry_ = 0;
     mutable std::string spare_;
     mutable PatternMatch lastMatch_;            // the match found last, for the entry that replaces it
 };
