@@ -198,11 +198,12 @@ esc_closes() {
   running || fail "Esc on $name ended the program"
   within 60 not changed $region "$work/before" || fail "$name left its picture on the window"
 }
-# «Помощь» stands after «Текст», marked («Текст •») or not: from about 53 to 93 pixels, or 60 to 100.
-help_menu() { xdotool mousemove $((X + 77)) $((Y + menu / 2)) sleep 0.1 click 1; }
+# «Помощь» stands after «Текст» and «Поиск», «Текст» marked («Текст •») or not: from about 98
+# to 140 pixels, or 105 to 147.
+help_menu() { xdotool mousemove $((X + 122)) $((Y + menu / 2)) sleep 0.1 click 1; }
 choose 0
 tick
-esc_closes "the menu «Помощь»" "60 5 60 30" help_menu
+esc_closes "the menu «Помощь»" "105 5 60 30" help_menu
 esc_closes "the operation list" "20 52 130 15" click 90 37
 click 573 61
 xdotool type --delay 15 'x'

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Search menu by real X input under a window manager: Alt+И opens it and Enter checks an
+# item; a pattern typed into the search box deletes the comment lines however they are indented,
+# then every ";" of a line takes the one entry; the result's bytes are checked each time.
+# Usage: search.sh PROGRAM [SHOTS_DIR]. With SHOTS_DIR, saves a picture of the open menu there.
+# Starts its own Xvfb on a free display and removes everything it made.
+set -euo pipefail
+program=$(realpath "$1")
+shots=${2:+$(realpath "$2")}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
+xsession_failed() {
+  import -window root "$work/screen.png" 2>/dev/null &&
+    cp "$work/screen.png" "${TMPDIR:-/tmp}/linotvor-search-failure.png" &&
+    echo "search: screen saved in ${TMPDIR:-/tmp}/linotvor-search-failure.png" >&2
+  [[ -s $work/program.log ]] && { echo "search: the program said:" >&2; cat "$work/program.log" >&2; }
+}
+xsession_prepare search Xvfb openbox xdotool xwininfo import iconv
+xsession_start 1280x1024x24 wm
+export LANG=C.UTF-8 LANGUAGE=en
+tick() { sleep 1.2; }   # the refresh runs once a second
+
+cp1251_lines() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1251; }
+cp1251_lines '   # комментарий' 'a;b;c' 'x = 1 # не комментарий;' '#;' >"$work/письма.txt"
+cp1251_lines 'a;b;c' 'x = 1 # не комментарий;' >"$work/uncommented"
+cp1251_lines '   # комментарий' 'a, b, c' 'x = 1 # не комментарий, ' '#, ' >"$work/commas"
+result=$work/письма.ltv
+cd "$work"
+
+"$program" письма.txt >"$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Линотвор: извращаем' | head -n 1) || fail "no main window"
+xdotool windowactivate --sync "$window"
+geometry=$(xwininfo -id "$window")
+X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
+at() { echo $((X + $1)) $((Y + menu + $2)); }
+click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
+tap() { xdotool mousemove $(at "$1" "$2") mousedown 1 mouseup 1; }
+popup_open() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vqx "$window"; }
+# The menu by its access key; then the keys that walk it and take an item.
+# xdotool lends the letter a spare key of the US layout; the first press can reach the program
+# before the program has seen the new layout, so a press that opened nothing is given again.
+search_menu() {
+  local tries
+  for ((tries = 0; tries < 5; tries++)); do
+    xdotool key alt+Cyrillic_i
+    within 3 popup_open && break
+  done
+  popup_open || fail "Alt+И did not open the menu «Поиск»"
+  if [[ -n $shots && ! -e $shots/search-menu.png ]]; then
+    sleep 0.3
+    import -window root -crop "700x140+$X+$Y" "$shots/search-menu.png"
+  fi
+  xdotool key "$@"
+  within 30 not_open || fail "the menu «Поиск» stayed open"
+}
+not_open() { ! popup_open; }
+# Operation $1 from its list: opened by a click, walked with the keys.
+choose() {
+  click 90 37
+  within 30 popup_open || fail "the operation list did not open"
+  xdotool key Home
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  within 30 not_open || fail "the operation list stayed open"
+  tick   # the refresh shows the operation's panel
+}
+start_and_compare() { # expected file, what it shows
+  rm -f "$result"
+  tick
+  tap 110 210
+  within 60 cmp -s "$result" "$1" || fail "$2: no run, or not the expected bytes"
+}
+
+# A pattern: delete the comment lines, indented or not.
+choose 1
+click 305 55
+xdotool type --delay 15 '^\s*#'
+search_menu Return   # «Регулярное выражение», the first item
+start_and_compare "$work/uncommented" "delete by the pattern ^\\s*#"
+
+# Every occurrence: the pattern off again, ";" plain, one entry ", ".
+choose 0
+click 305 55
+xdotool key ctrl+a
+xdotool type --delay 15 ';'
+search_menu Return   # «Регулярное выражение» off
+search_menu Down Return   # «Последняя замена — для всех остальных вхождений»
+click 573 61
+xdotool type --delay 15 ', '
+xdotool key Return
+start_and_compare "$work/commas" "every ; replaced by the one entry"
+
+xdotool windowactivate --sync "$window" key Escape
+within 60 sh -c "! kill -0 $app 2>/dev/null" || fail "Esc did not end the program"
+echo "search: passed"
