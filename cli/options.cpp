@@ -37,7 +37,7 @@ constexpr KnownOption kOptions[] = {
     {Option::Width, "width", 0, "N", "искать в строке из N знаков"},
     {Option::IgnoreCase, "ignore-case", 'i', nullptr, "не учитывать регистр"},
     {Option::Regex, "regex", 'E', nullptr,
-     "искомый текст - регулярное выражение PCRE2, в окне ищется как в целой строке (replace, "
+     "искомый текст - регулярное выражение PCRE2; столбцы --from и --width для него - вся строка (replace, "
      "delete-containing, cut-to-end); в тексте замены $1...$9 и ${имя} - группы, $0 - всё найденное, "
      "$$ - знак $"},
     {Option::Every, "all", 'g', nullptr,
