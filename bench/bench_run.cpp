@@ -78,7 +78,7 @@ CoreRun runCore(const std::string& source, const std::string& result, OperationT
     return {seconds(end - start), window.longestGapMs};
 }
 
-struct Operation {
+struct Edit {
     OperationType type;
     std::string variant; // printed after op=N when one operation is measured several ways
     LineSettings settings;
@@ -119,7 +119,7 @@ LineSettings appending(std::string text, std::string cut)
     return s;
 }
 
-std::vector<Operation> operations()
+std::vector<Edit> edits()
 {
     // The data holds at most five slashes a line: six entries replace every one.
     const std::vector<Text> everySlash(6, "(");
@@ -250,7 +250,7 @@ int main(int argc, char** argv)
 
     for (const auto& [emptyLines, source] : sources)
         runTool({"cat", source}, fresh(theirs)); // brings the sources into the page cache
-    for (const Operation& op : operations()) {
+    for (const Edit& op : edits()) {
         const std::string& source = sources.at(op.emptyLines);
         const double megabytes = static_cast<double>(fs::file_size(source)) / 1e6;
         const std::string label = "op=" + std::to_string(op.type) + (op.variant.empty() ? "" : " " + op.variant);

@@ -5,16 +5,40 @@
 
 namespace linotvor {
 
+namespace {
+
+// The settings the fast forms read: a pattern that is a plain text as that text, every place of
+// one character as a long list.
+LineSettings formSettings(OperationType operationType, const LineSettings& settings)
+{
+    LineSettings plain = withPlainPattern(operationType, settings);
+    if (std::optional<LineSettings> list = asLongList(operationType, plain))
+        return *std::move(list);
+    return plain;
+}
+
+// The plain reading, the search by pattern included, for settings it fails on as the run goes.
+LineResult plainReading(const Prepared& prepared, std::string_view line, std::string& work)
+{
+    return TransformLine(prepared.operation->type, line, prepared.settings, work);
+}
+
+} // namespace
+
 LineTransformer::LineTransformer(OperationType operationType, const LineSettings& settings)
-    : prepared_(operationOf(operationType), withPlainPattern(operationType, settings)), line_(onBytes::nothing)
+    : prepared_(operationOf(operationType), formSettings(operationType, settings)), line_(onBytes::nothing)
 {
     const Operation* const operation = prepared_.operation;
     if (!operation)
         return;
-    if (searchesOccurrences(operationType, prepared_.settings)) {
+    if (const LineSettings plain = withPlainPattern(operationType, settings); takesLongList(operationType, plain)) {
+        // Lines that may hold more places than the list has entries: the search of occurrences.
+        if (resumeStep([&] { occurrences_ = std::make_shared<const OccurrenceSearch>(operationType, plain); }))
+            occurrencesFrom_ = kEveryPlaceUpTo;
+    } else if (searchesOccurrences(operationType, prepared_.settings)) {
         // A window that makes a primitive fail leaves the plain form to fail at the first line.
         if (!resumeStep([&] { occurrences_ = std::make_shared<const OccurrenceSearch>(operationType, prepared_.settings); }))
-            line_ = onBytes::plainForm;
+            line_ = plainReading;
         return;
     }
     if (prepared_.plainOnly) {

@@ -37,6 +37,7 @@ private:
 
     Prepared prepared_;
     std::shared_ptr<const OccurrenceSearch> occurrences_;   // by pattern, or every occurrence replaced
+    std::size_t occurrencesFrom_ = 0;                       // the shortest line occurrences_ takes
     LineForm line_;                   // every line, but those that take the character form
     LineForm characters_ = nullptr;   // UTF-8 lines whose columns the byte form would miscount
     BlockForm block_ = nullptr;
@@ -44,7 +45,7 @@ private:
 
 inline LineResult LineTransformer::transform(std::string_view line, std::string& work) const
 {
-    if (occurrences_) [[unlikely]]
+    if (occurrences_ && line.size() >= occurrencesFrom_) [[unlikely]]
         return searchOccurrences(line, work);
     if (characters_ && prepared_.takesCharacters(line)) [[unlikely]]
         return characters_(prepared_, line, work);

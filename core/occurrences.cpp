@@ -1,10 +1,12 @@
 #include "core/occurrences.h"
 #include "core/casefold.h"
+#include "core/bytescan.h"
 #include "core/characters.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/numbers.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace linotvor {
@@ -45,6 +47,31 @@ LineSettings withPlainPattern(OperationType operationType, const LineSettings& s
     return plain;
 }
 
+bool takesLongList(OperationType operationType, const LineSettings& settings)
+{
+    const std::string_view S = settings.searchText;
+    if (operationType != opReplace || settings.regex || !settings.everyOccurrence || settings.ignoreCase
+        || S.size() != 1 || settings.replacements.empty() || static_cast<double>(settings.FirstSim) != std::floor(settings.FirstSim))
+        return false;
+    const bool utf8 = settings.convention.characters == Characters::Utf8;
+    if (utf8 && static_cast<unsigned char>(S[0]) >= 0x80)
+        return false;
+    for (const Text& entry : settings.replacements)
+        if (entry.size() != 1 || entry[0] == S[0] || (utf8 && static_cast<unsigned char>(entry[0]) >= 0x80))
+            return false;
+    return true;
+}
+
+std::optional<LineSettings> asLongList(OperationType operationType, const LineSettings& settings)
+{
+    if (!takesLongList(operationType, settings))
+        return std::nullopt;
+    LineSettings list = settings;
+    list.everyOccurrence = false;
+    list.replacements.resize(kEveryPlaceUpTo, settings.replacements.back());
+    return list;
+}
+
 std::string patternProblem(OperationType operationType, const LineSettings& settings)
 {
     if (!readsPattern(operationType, settings))
@@ -75,8 +102,9 @@ OccurrenceSearch::OccurrenceSearch(OperationType operationType, const LineSettin
     wholeFirstSim_ = static_cast<double>(settings_.FirstSim) == W;
     if (readsPattern(operationType, settings)) {
         pattern_ = std::make_unique<Pattern>(settings_.searchText, settings_.convention, settings_.ignoreCase);
-        for (const Text& entry : settings_.replacements)
-            entries_.emplace_back(entry, *pattern_);
+        if (operationType == opReplace)
+            for (const Text& entry : settings_.replacements)
+                entries_.emplace_back(entry, *pattern_);
     }
     plainValid_ = settings_.convention.characters != Characters::Utf8 || isValidUtf8(settings_.searchText);
     onePass_ = operationType == opReplace && takesPlacesInOnePass();
@@ -99,38 +127,67 @@ bool OccurrenceSearch::takesPlacesInOnePass()
         if (entry.find(S[0]) != std::string::npos)
             return false;
         longestEntry_ = std::max(longestEntry_, entry.size());
+        if (entry.size() == 1)
+            entryBytes_ += entry[0];
     }
     return true;
 }
 
 // For a line that no replacement pushes out of the window: the window always ends with the line.
+// Entries of one byte each are stored over the places of a copy of the line; longer or empty
+// ones are put between the pieces, byte by byte in a short line, where a memcpy call per piece
+// would cost more than the bytes. (Entries of one byte that are not S take the plain list's fast
+// forms instead: see asLongList.)
 LineResult OccurrenceSearch::replacePlaces(std::string_view line, std::string& work) const
 {
+    constexpr std::size_t kShortLine = 128;
+    const std::vector<Text>& entries = settings_.replacements;
     const char S = settings_.searchText[0];
-    const std::size_t entries = settings_.replacements.size();
     const char* const data = line.data();
-    const void* place = std::memchr(data, S, line.size());
-    if (!place)
-        return {true, 0, line};
-    work.clear();
-    std::size_t from = 0;
-    std::size_t entry = 0;
+    const std::size_t last = entries.size() - 1;
+    const std::size_t most = settings_.everyOccurrence ? line.size() : entries.size();
+    char* out = nullptr;
     std::int64_t increment = 0;
-    while (place) {
-        ++increment;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(place) - data);
-        work.append(data + from, at - from);
-        work += settings_.replacements[entry];
-        from = at + 1;
-        if (++entry == entries) {
-            if (!settings_.everyOccurrence)
-                break;
-            entry = entries - 1;   // the last entry for every further place
-        }
-        place = from < line.size() ? std::memchr(data + from, S, line.size() - from) : nullptr;
+    if (entryBytes_.size() == entries.size()) {   // one byte each
+        forEachByte(data, 0, line.size(), S, [&](std::size_t at) {
+            if (!out) {
+                if (work.size() < line.size())
+                    work.resize(line.size());
+                out = work.data();
+                std::memcpy(out, data, line.size());
+            }
+            out[at] = entryBytes_[std::min(static_cast<std::size_t>(increment), last)];
+            return static_cast<std::size_t>(++increment) < most;
+        });
+        return out ? LineResult{true, increment, {out, line.size()}} : LineResult{true, 0, line};
     }
-    work.append(data + from, line.size() - from);
-    return {true, increment, work};
+    const std::size_t room = line.size() * std::max<std::size_t>(longestEntry_, 1);
+    std::size_t written = 0, from = 0;
+    auto take = [&](std::size_t at) {   // the piece before the place at `at`, then its entry
+        if (!out) {
+            if (work.size() < room)
+                work.resize(room);
+            out = work.data();
+        }
+        if (line.size() < kShortLine) {
+            for (std::size_t i = from; i < at; ++i)
+                out[written++] = data[i];
+        } else {
+            std::memcpy(out + written, data + from, at - from);
+            written += at - from;
+        }
+        const Text& R = entries[std::min(static_cast<std::size_t>(increment), last)];
+        std::memcpy(out + written, R.data(), R.size());
+        written += R.size();
+        from = at + 1;
+        return static_cast<std::size_t>(++increment) < most;
+    };
+    forEachByte(data, 0, line.size(), S, take);
+    if (!out)
+        return {true, 0, line};
+    std::memcpy(out + written, data + from, line.size() - from);
+    written += line.size() - from;
+    return {true, increment, {out, written}};
 }
 
 OccurrenceSearch::Window OccurrenceSearch::windowOf(std::string_view text) const

@@ -27,6 +27,14 @@ bool searchesOccurrences(OperationType operationType, const LineSettings& settin
 // are otherwise. Fails as the pattern or an entry would.
 LineSettings withPlainPattern(OperationType operationType, const LineSettings& settings);
 
+// Every occurrence of one character replaced by single characters, none of them it: no
+// replacement makes or takes a place, so a list that repeats its last entry this often replaces
+// every place of a shorter line, and the fast forms of a plain list serve it.
+inline constexpr std::size_t kEveryPlaceUpTo = std::size_t{1} << 16;
+bool takesLongList(OperationType operationType, const LineSettings& settings);
+// The settings with such a list instead of every occurrence; none for other settings.
+std::optional<LineSettings> asLongList(OperationType operationType, const LineSettings& settings);
+
 // What is wrong with the pattern or one of the entries, in the user's words; "" if nothing, and
 // always "" while the settings do not read a pattern.
 std::string patternProblem(OperationType operationType, const LineSettings& settings);
@@ -69,6 +77,7 @@ private:
     bool onePass_ = false;                      // replacePlaces serves lines up to onePassLineLimit_ bytes
     std::size_t onePassLineLimit_ = 0;
     std::size_t longestEntry_ = 0;
+    std::string entryBytes_;                    // the entries, as long as each is one byte
     mutable std::string spare_;
     mutable PatternMatch lastMatch_;            // the match found last, for the entry that replaces it
 };

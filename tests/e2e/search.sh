@@ -46,7 +46,7 @@ search_menu() {
   local tries
   for ((tries = 0; tries < 5; tries++)); do
     xdotool key alt+Cyrillic_i
-    within 3 popup_open && break
+    within 10 popup_open && break
   done
   popup_open || fail "Alt+И did not open the menu «Поиск»"
   if [[ -n $shots && ! -e $shots/search-menu.png ]]; then
@@ -56,6 +56,8 @@ search_menu() {
   xdotool key "$@"
   within 30 not_open || fail "the menu «Поиск» stayed open"
 }
+# The choice as the program remembers it: KEY=true or false in its settings file.
+remembered() { grep -qx "$1" "$HOME/.config/linotvor/linotvor.conf" 2>/dev/null; }
 not_open() { ! popup_open; }
 # Operation $1 from its list: opened by a click, walked with the keys.
 choose() {
@@ -79,6 +81,7 @@ choose 1
 click 305 55
 xdotool type --delay 15 '^\s*#'
 search_menu Return   # «Регулярное выражение», the first item
+within 30 remembered regex=true || fail "Enter did not check «Регулярное выражение»"
 start_and_compare "$work/uncommented" "delete by the pattern ^\\s*#"
 
 # Every occurrence: the pattern off again, ";" plain, one entry ", ".
@@ -87,7 +90,9 @@ click 305 55
 xdotool key ctrl+a
 xdotool type --delay 15 ';'
 search_menu Return   # «Регулярное выражение» off
+within 30 remembered regex=false || fail "Enter did not uncheck «Регулярное выражение»"
 search_menu Down Return   # «Последняя замена — для всех остальных вхождений»
+within 30 remembered every-occurrence=true || fail "Enter did not check the every occurrence item"
 click 573 61
 xdotool type --delay 15 ', '
 xdotool key Return

@@ -48,12 +48,13 @@ std::optional<Written> written(Transform&& transform)
         std::string work = "stale text of an earlier line";
         const LineResult r = transform(work);
         return Written{r.write, r.increment, std::string(r.text) + std::string(r.tail)};
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        // Only PCRE2's limits may fail a line the model reads, and the model's own limits may differ.
+        FUZZ_CHECK(std::string_view(failure.what()).find("пределы PCRE2") != std::string_view::npos);
         return std::nullopt;
     }
 }
 
-// A form that failed ran into PCRE2's limits, which the model's own limits may not meet alike.
 void checkAgainst(const ModelResult& model, const std::optional<Written>& actual)
 {
     if (!actual)
