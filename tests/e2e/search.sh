@@ -38,6 +38,16 @@ menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
 at() { echo $((X + $1)) $((Y + menu + $2)); }
 click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
 tap() { xdotool mousemove $(at "$1" "$2") mousedown 1 mouseup 1; }
+shot() { import -window root -crop "$4x$5+$((X + $2))+$((Y + menu + $3))" -depth 8 "rgb:$1" 2>/dev/null; }
+changed() { shot "$work/look" "$1" "$2" "$3" "$4" && ! cmp -s "$work/look" "$5"; }
+# Clicks the input field at x y and waits until its frame x y width height shows the focus: keys
+# typed before that would go to the field that had it.
+focus_field() {
+  shot "$work/unfocused" $3
+  click "$1" "$2"
+  xdotool mousemove 1270 1010   # no tooltip over the field
+  within 30 changed $3 "$work/unfocused" || fail "the field at $1 $2 did not take the focus"
+}
 popup_open() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vqx "$window"; }
 # The menu by its access key; then the keys that walk it and take an item.
 # xdotool lends the letter a spare key of the US layout; the first press can reach the program
@@ -78,7 +88,7 @@ start_and_compare() { # expected file, what it shows
 
 # A pattern: delete the comment lines, indented or not.
 choose 1
-click 305 55
+focus_field 305 55 "190 46 230 17"
 xdotool type --delay 15 '^\s*#'
 search_menu Return   # «Регулярное выражение», the first item
 within 30 remembered regex=true || fail "Enter did not check «Регулярное выражение»"
@@ -86,14 +96,14 @@ start_and_compare "$work/uncommented" "delete by the pattern ^\\s*#"
 
 # Every occurrence: the pattern off again, ";" plain, one entry ", ".
 choose 0
-click 305 55
+focus_field 305 55 "190 46 230 17"
 xdotool key ctrl+a
 xdotool type --delay 15 ';'
 search_menu Return   # «Регулярное выражение» off
 within 30 remembered regex=false || fail "Enter did not uncheck «Регулярное выражение»"
 search_menu Down Return   # «Последняя замена — для всех остальных вхождений»
 within 30 remembered every-occurrence=true || fail "Enter did not check the every occurrence item"
-click 573 61
+focus_field 573 61 "470 52 200 18"
 xdotool type --delay 15 ', '
 xdotool key Return
 start_and_compare "$work/commas" "every ; replaced by the one entry"
