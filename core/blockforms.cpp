@@ -11,6 +11,7 @@
 #include "core/bytescan.h"
 #include "core/bytesearch.h"
 #include "core/forms.h"
+#include "core/utf8scan.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -110,6 +111,50 @@ std::size_t bitCount(std::uint64_t x)
     return static_cast<std::size_t>(x * 0x0101010101010101 >> 56);
 }
 
+// The search window of one UTF-8 line in characters, counted only as far as a place asks and kept
+// from place to place (places come in order): where it begins, and whether a text that ends at a
+// character's end lies inside it. The counts stop before the place asked about, so they never
+// pass the line's end; they read into the slack past the input.
+struct CharacterWindow {
+    const std::string_view in;
+    const std::int64_t windowStart, windowWidth;
+    std::size_t pos = 0;          // counted from the line's start up to here
+    std::int64_t counted = 0;
+    std::size_t first = npos;     // the window's first byte, once found
+    std::size_t endPos = 0;       // counted from `first` up to here
+    std::int64_t endCounted = 0;
+
+    void newLine(std::size_t lineStart)
+    {
+        pos = endPos = lineStart;
+        counted = endCounted = 0;
+        first = windowStart == 0 ? lineStart : npos;
+    }
+    // Whether the window has begun by the character that begins at `at`.
+    bool begunBy(std::size_t at)
+    {
+        if (first == npos) {
+            std::int64_t passed = 0;
+            pos = advanceUtf8Before(in.data(), pos, at, windowStart - counted, passed);
+            counted += passed;
+            if (counted < windowStart)
+                return false;
+            first = endPos = pos;
+        }
+        return at >= first;
+    }
+    // Whether [first, end) holds at most the window's width of characters; the window has begun.
+    bool holds(std::size_t end)
+    {
+        if (end - first <= static_cast<std::size_t>(windowWidth)) // no more characters than bytes
+            return true;
+        std::int64_t passed = 0;
+        endPos = advanceUtf8Before(in.data(), endPos, end, windowWidth - endCounted + 1, passed);
+        endCounted += passed;
+        return endCounted <= windowWidth;
+    }
+};
+
 // The forms that keep a line, drop it or cut it short: lines kept whole are copied in runs, and
 // each line end is taken here. A local of the form, so that its fields live in registers.
 template <LineEnds E, bool cutting>
@@ -164,7 +209,7 @@ struct KeptRuns {
 // texts took that way until they were looked for at their openings (core/bytesearch.h), their
 // first two bytes, or each case of the first character regardless of case; the places of the
 // first byte alone are many in Cyrillic UTF-8, where every other byte is D0 or D1.
-template <LineEnds E, bool cutting, class Confirm>
+template <LineEnds E, bool cutting, bool characters, class Confirm>
 BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room,
                       Confirm&& confirm)
 {
@@ -179,6 +224,8 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
     const bool oneCharacter = p.search == Prepared::Search::OneCharacter;
     const char S = p.settings.searchText[0];
     const Openings& openings = p.caseSearch ? p.caseSearch->openings() : p.openings;
+    CharacterWindow window{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
+    window.newLine(0);
     std::size_t found = npos;   // where S is in this line
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         const std::size_t count = std::min(kPiece, n - piece);
@@ -188,16 +235,26 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
             const std::uint64_t end = ends & (~ends + 1); // the lowest end, or none
             if (found == npos) {
                 std::uint64_t inWindow = end ? places & (end - 1) : places;
-                const std::size_t first = runs.lineStart + windowStart; // the window's first byte
+                // The window's first byte; in UTF-8 the line's, the window's counted per place.
+                const std::size_t first = runs.lineStart + (characters ? 0 : windowStart);
                 if (first > piece)
                     inWindow &= first - piece >= kPiece ? 0 : ~std::uint64_t{0} << (first - piece);
                 for (; inWindow != 0; inWindow &= inWindow - 1) {
                     const std::size_t at = piece + lowestBit(inWindow);
-                    if (at - runs.lineStart + size > windowLast)
-                        break;
-                    if (confirm(at)) {
+                    if constexpr (characters) {
+                        if (!window.begunBy(at) || !confirm(at))
+                            continue;
+                        if (!window.holds(at + size))
+                            break;
                         found = at;
                         break;
+                    } else {
+                        if (at - runs.lineStart + size > windowLast)
+                            break;
+                        if (confirm(at)) {
+                            found = at;
+                            break;
+                        }
                     }
                 }
             }
@@ -207,6 +264,8 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
             if (!runs.endLine(at, found))
                 return runs.finish();
             found = npos;
+            if constexpr (characters)
+                window.newLine(runs.lineStart);
             ends ^= end;
             places &= ~((end << 1) - 1) << (End::next(at) - at - 1); // what is left after the end
         }
@@ -216,18 +275,18 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
 
 // The confirmation of a place for the search: none for one character, the rest of S for an exact
 // text (its openings are its first two bytes), the case rules regardless of case.
-template <LineEnds E, bool cutting>
+template <LineEnds E, bool cutting, bool characters>
 BlockResult keepOrCutFound(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
 {
     const std::string_view S = p.settings.searchText;
     const std::size_t n = std::min(in.size(), room);
     if (p.search == Prepared::Search::OneCharacter)
-        return keepOrCut<E, cutting>(p, in, maxLines, out, room, [](std::size_t) { return true; });
+        return keepOrCut<E, cutting, characters>(p, in, maxLines, out, room, [](std::size_t) { return true; });
     if (p.search == Prepared::Search::IgnoringCase)
-        return keepOrCut<E, cutting>(p, in, maxLines, out, room, [&](std::size_t at) {
+        return keepOrCut<E, cutting, characters>(p, in, maxLines, out, room, [&](std::size_t at) {
             return at + S.size() <= n && p.caseSearch->matchesAt(in.substr(0, n), at);
         });
-    return keepOrCut<E, cutting>(p, in, maxLines, out, room, [&](std::size_t at) {
+    return keepOrCut<E, cutting, characters>(p, in, maxLines, out, room, [&](std::size_t at) {
         return at + S.size() <= n && std::memcmp(in.data() + at + 2, S.data() + 2, S.size() - 2) == 0;
     });
 }
@@ -329,9 +388,9 @@ template <LineEnds E>
 // entries run out, as the line form does. 14 ns a line of the benchmark's data in memory; taking
 // every place and line end in turn costs the same, and forms without a branch per place (a rank
 // counted per place, the first four unrolled) 21 to 27 ns. False when the block ends.
-template <LineEnds E>
+template <LineEnds E, bool characters>
 [[gnu::always_inline]] inline bool replaceLineByLine(const CharacterEntries& e, std::size_t piece, char* out,
-                                                     ReplacedLines& r)
+                                                     ReplacedLines& r, CharacterWindow& window)
 {
     using End = Ends<E>;
     const char* const data = e.data;
@@ -348,8 +407,16 @@ template <LineEnds E>
         const std::size_t first = r.lineStart + e.windowStart;
         const std::size_t last = r.lineStart + e.windowLast;
         for (; inLine != 0 && r.used < e.entryCount; inLine &= inLine - 1) {
-            if (const std::size_t at = piece + lowestBit(inLine); at >= first && at < last)
+            const std::size_t at = piece + lowestBit(inLine);
+            if constexpr (characters) {
+                if (at < r.lineStart || !window.begunBy(at))
+                    continue;
+                if (!window.holds(at + 1))
+                    break;
                 out[at] = e.entries[r.used++];
+            } else if (at >= first && at < last) {
+                out[at] = e.entries[r.used++];
+            }
         }
         if (!end)
             return true;
@@ -364,6 +431,8 @@ template <LineEnds E>
         r.increment += r.used;
         r.taken = r.lineStart = after;
         r.used = 0;
+        if constexpr (characters)
+            window.newLine(after);
         if (r.lines == e.maxLines)
             return false;
         ends ^= end;
@@ -372,7 +441,7 @@ template <LineEnds E>
 
 // The block is copied as it is looked at, and each place of S in a line's window takes the next
 // entry until the entries run out, as the line form does.
-template <LineEnds E>
+template <LineEnds E, bool characters>
 BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std::size_t maxLines, char* out,
                                      std::size_t room)
 {
@@ -391,10 +460,17 @@ BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std
         std::memcpy(next, e.entries, e.entryCount);
         next[e.entryCount] = e.S;
     }
+    // UTF-8 lines count their window's characters; whole pieces, whose bytes lie inside the
+    // window, hold no more characters than bytes.
+    CharacterWindow window{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
+    window.newLine(0);
     for (std::size_t piece = 0; piece < e.n; piece += kPiece) {
-        if (wholePieces && piece + kPiece < e.n && replaceInWholePiece<E>(e, next, piece, columnLimit, out, r))
+        if (wholePieces && piece + kPiece < e.n && replaceInWholePiece<E>(e, next, piece, columnLimit, out, r)) {
+            if constexpr (characters)
+                window.newLine(r.lineStart);
             continue;
-        if (!replaceLineByLine<E>(e, piece, out, r))
+        }
+        if (!replaceLineByLine<E, characters>(e, piece, out, r, window))
             break;
     }
     return r.result();
@@ -403,7 +479,7 @@ BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std
 // Each line copied with as much of the append text as the cut length leaves, as the line form
 // does, before its own end. The benchmark's 500 MB run, one run each: 1269 MB/s line by line, 1960
 // in blocks (0.48 and 0.72 of cat in the same runs); cut to 25, 1380 and 1970.
-template <LineEnds E>
+template <LineEnds E, bool characters>
 BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
 {
     using End = Ends<E>;
@@ -422,8 +498,14 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
             const std::size_t textEnd = End::textEnd(data, lineStart, at);
             const std::size_t after = End::next(at);
             const std::size_t length = textEnd - lineStart;
-            const std::size_t kept = std::min(length, cut);
-            const std::size_t added = std::min(tailSize, cut - kept);
+            std::size_t kept = std::min(length, cut);
+            std::size_t added = std::min(tailSize, cut - kept);
+            if constexpr (characters) { // the cut counts UTF-8 characters, of the line and then of the text
+                std::int64_t counted = 0;
+                kept = advanceUtf8Before(data, lineStart, textEnd, static_cast<std::int64_t>(cut), counted) - lineStart;
+                added = kept < length ? 0
+                                      : advanceUtf8(p.settings.appendText, 0, static_cast<std::int64_t>(cut) - counted, counted);
+            }
             if (kept + added + (after - textEnd) > room - r.written)
                 return r;
             r.written += copyRun(out + r.written, data + lineStart, kept);
@@ -441,32 +523,35 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
     return r;
 }
 
-// The form for the run's line ends.
-template <template <LineEnds> class Form>
-BlockForm forLineEnds(const Prepared& p)
+// The form for the run's line ends, and for whether it counts UTF-8 characters.
+template <template <LineEnds, bool> class Form>
+BlockForm formFor(const Prepared& p)
 {
-    return p.settings.convention.lineEnds == LineEnds::Lf ? Form<LineEnds::Lf>::form : Form<LineEnds::CrLf>::form;
+    const bool lf = p.settings.convention.lineEnds == LineEnds::Lf;
+    if (p.blockCounts)
+        return lf ? Form<LineEnds::Lf, true>::form : Form<LineEnds::CrLf, true>::form;
+    return lf ? Form<LineEnds::Lf, false>::form : Form<LineEnds::CrLf, false>::form;
 }
 
-template <LineEnds E>
+template <LineEnds E, bool characters>
 struct Deleting {
-    static constexpr BlockForm form = keepOrCutFound<E, false>;
+    static constexpr BlockForm form = keepOrCutFound<E, false, characters>;
 };
-template <LineEnds E>
+template <LineEnds E, bool characters>
 struct Cutting {
-    static constexpr BlockForm form = keepOrCutFound<E, true>;
+    static constexpr BlockForm form = keepOrCutFound<E, true, characters>;
 };
-template <LineEnds E>
+template <LineEnds E, bool>
 struct DeletingEmpty {
     static constexpr BlockForm form = deleteEmptyInBlock<E>;
 };
-template <LineEnds E>
+template <LineEnds E, bool characters>
 struct Replacing {
-    static constexpr BlockForm form = replaceCharactersInBlock<E>;
+    static constexpr BlockForm form = replaceCharactersInBlock<E, characters>;
 };
-template <LineEnds E>
+template <LineEnds E, bool characters>
 struct Appending {
-    static constexpr BlockForm form = appendInBlock<E>;
+    static constexpr BlockForm form = appendInBlock<E, characters>;
 };
 
 } // namespace
@@ -476,27 +561,27 @@ namespace inBlocks {
 BlockForm replace(const Prepared& p)
 {
     const bool served = p.blocks && p.searchByBytes() && p.singleCharacters && !p.replacementCharacters.empty();
-    return served ? forLineEnds<Replacing>(p) : nullptr;
+    return served ? formFor<Replacing>(p) : nullptr;
 }
 
 BlockForm deleteContaining(const Prepared& p)
 {
-    return p.blocks && p.searchByBytes() ? forLineEnds<Deleting>(p) : nullptr;
+    return p.blocks && p.searchByBytes() ? formFor<Deleting>(p) : nullptr;
 }
 
 BlockForm deleteEmpty(const Prepared& p)
 {
-    return p.blocks ? forLineEnds<DeletingEmpty>(p) : nullptr;
+    return p.blocks ? formFor<DeletingEmpty>(p) : nullptr;
 }
 
 BlockForm append(const Prepared& p)
 {
-    return p.blocks ? forLineEnds<Appending>(p) : nullptr;
+    return p.blocks ? formFor<Appending>(p) : nullptr;
 }
 
 BlockForm cutToEnd(const Prepared& p)
 {
-    return p.blocks && p.searchByBytes() ? forLineEnds<Cutting>(p) : nullptr;
+    return p.blocks && p.searchByBytes() ? formFor<Cutting>(p) : nullptr;
 }
 
 } // namespace inBlocks

@@ -95,9 +95,11 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
     if (characterLines == CharacterLines::None) {
         blocks = true;
         blockLineLimit = std::numeric_limits<std::size_t>::max();
-    } else if (characterLines == CharacterLines::PastTheWindow && windowWidth >= characterGrowth) {
-        blocks = true; // lines the window holds whole
-        blockLineLimit = windowWidth - characterGrowth;
+    } else if (wholeFirstSim && (characterGrowth == 0 || !needs.replacements)) {
+        // UTF-8: the window's and the cut's characters counted line by line in the block. A
+        // replacement that makes the line longer is left to the line forms.
+        blocks = blockCounts = true;
+        blockLineLimit = std::numeric_limits<std::size_t>::max();
     }
     if (blocks && needs.appendText) {
         paddedAppendText = settings.appendText;

@@ -54,6 +54,7 @@ struct Prepared {
     std::size_t characterGrowth = 0;        // how much longer, in bytes, the replacements can make a line
     bool blocks = false;                    // whether a block form may serve at all
     std::size_t blockLineLimit = 0;         // the longest line a block form takes
+    bool blockCounts = false;               // the block forms count UTF-8 characters for the window and the cut
     std::string paddedAppendText;           // the append text and slack, for copies in whole pieces
     const CaseFold* caseFold = nullptr;
     Openings openings;                      // of an exact S: its first two bytes

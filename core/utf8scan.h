@@ -26,59 +26,62 @@ namespace utf8scan {
     return (x + (x >> 8)) & 0x1Fu;
 }
 
-// For the sixteen bytes at p, p[0] beginning a character: bit i set where p[i] begins one, and
-// `size` the bytes those characters end in, 16, or 15 when the last byte begins a character that
-// may go on past them. 0 when the bytes hold anything but ASCII and two-byte characters whose
-// first byte is C2 to DF (a lead of that range without its second byte is a character of its own
-// and counts as one), which are always valid and always take two bytes.
-[[gnu::always_inline]] inline unsigned simpleStarts(const char* p, unsigned& size)
+// For the first `limit` (1 to 16) of the sixteen bytes at p, p[0] beginning a character: bit i
+// set where p[i] begins one, and `size` the bytes those characters end in, `limit`, or one less
+// when the last byte begins a character that may go on past them. 0 when the bytes hold anything
+// but ASCII and two-byte characters whose first byte is C2 to DF (a lead of that range without
+// its second byte is a character of its own and counts as one), which are always valid and
+// always take two bytes. Reads all sixteen.
+[[gnu::always_inline]] inline unsigned simpleStarts(const char* p, unsigned limit, unsigned& size)
 {
 #if defined(__SSE2__)
+    const unsigned within = limit >= 16 ? 0xFFFFu : (1u << limit) - 1;
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    const unsigned ascii = ~high & 0xFFFFu;
-    if (ascii == 0xFFFFu) {
-        size = 16;
-        return 0xFFFFu;
+    const unsigned ascii = ~static_cast<unsigned>(_mm_movemask_epi8(bytes)) & within;
+    unsigned starts = ascii;
+    if (ascii != within) {
+        // Signed bytes: 80..BF are -128..-65, C2..DF are -62..-33.
+        const unsigned continuation = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0))))) & within;
+        const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC1))), _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)))))) & within;
+        // Every byte of the three kinds, and every continuation right after a lead.
+        if ((ascii | lead | continuation) != within || (continuation & ~(lead << 1)) != 0)
+            return 0;
+        starts = ascii | lead;
+        if (lead >> (limit - 1) & 1) {
+            size = limit - 1;
+            return starts & (within >> 1);
+        }
     }
-    // Signed bytes: 80..BF are -128..-65, C2..DF are -62..-33.
-    const unsigned continuation = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)))));
-    const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC1))), _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0))))));
-    // Every byte of the three kinds, and every continuation right after a lead.
-    if ((ascii | lead | continuation) != 0xFFFFu || (continuation & ~(lead << 1)) != 0)
-        return 0;
-    const unsigned starts = ascii | lead;
-    if (lead >> 15) {
-        size = 15;
-        return starts & 0x7FFFu;
-    }
-    size = 16;
+    size = limit;
     return starts;
 #else
-    (void)p;
+    (void)p, (void)limit;
     size = 0;
     return 0;
 #endif
 }
 
-} // namespace utf8scan
-
-// advanceCounting for UTF-8: where the character `count` characters after the one beginning at
-// byte `from` begins, s.size() when the text ends first; `passed` gets how many it went past.
-inline std::size_t advanceUtf8(std::string_view s, std::size_t from, std::int64_t count, std::int64_t& passed) noexcept
+// As advanceCounting for UTF-8 in data[0, end), from `from` on: where the character `count`
+// characters after the one beginning at `from` begins, `end` when the text ends first; `passed`
+// gets how many it went past. With `padded`, the bytes up to 15 past `end` may be read and `end`
+// is where a character begins in what follows, so that the last bytes are counted sixteen at a
+// time too.
+template <bool padded>
+inline std::size_t advance(const char* data, std::size_t from, std::size_t end, std::int64_t count, std::int64_t& passed) noexcept
 {
     passed = 0;
-    if (count <= 0 || from >= s.size())
-        return std::min(from, s.size());
-    const char* const data = s.data();
+    if (count <= 0 || from >= end)
+        return std::min(from, end);
+    const std::string_view s(data, end);
     std::size_t at = from;
-    while (passed < count && at < s.size()) {
-        if (s.size() - at >= 16) {
+    while (passed < count && at < end) {
+        const std::size_t left = end - at;
+        if (padded || left >= 16) {
             unsigned size = 0;
-            if (const unsigned starts = utf8scan::simpleStarts(data + at, size); starts != 0) {
-                const auto inside = static_cast<std::int64_t>(utf8scan::bitCount16(starts));
+            if (const unsigned starts = simpleStarts(data + at, left >= 16 ? 16 : static_cast<unsigned>(left), size); starts != 0) {
+                const auto inside = static_cast<std::int64_t>(bitCount16(starts));
                 if (count - passed >= inside) {
                     passed += inside;
                     at += size;
@@ -86,13 +89,13 @@ inline std::size_t advanceUtf8(std::string_view s, std::size_t from, std::int64_
                 }
                 // The character after the ones still to pass begins at the next start bit.
                 unsigned rest = starts;
-                for (std::int64_t left = count - passed; left > 0; --left)
+                for (std::int64_t still = count - passed; still > 0; --still)
                     rest &= rest - 1;
                 passed = count;
                 return at + static_cast<std::size_t>(__builtin_ctz(rest));
             }
-            // Anything else: walked character by character past these sixteen bytes.
-            const std::size_t past = at + 16;
+            // Anything else: walked character by character past these bytes.
+            const std::size_t past = at + (left >= 16 ? 16 : left);
             while (at < past && passed < count) {
                 at += utf8CharacterSize(s, at);
                 ++passed;
@@ -103,6 +106,23 @@ inline std::size_t advanceUtf8(std::string_view s, std::size_t from, std::int64_
         ++passed;
     }
     return at;
+}
+
+} // namespace utf8scan
+
+// advanceCounting for UTF-8: where the character `count` characters after the one beginning at
+// byte `from` begins, s.size() when the text ends first; `passed` gets how many it went past.
+inline std::size_t advanceUtf8(std::string_view s, std::size_t from, std::int64_t count, std::int64_t& passed) noexcept
+{
+    return utf8scan::advance<false>(s.data(), from, s.size(), count, passed);
+}
+
+// The same in data[0, end) where the 15 bytes past `end` may be read and `end` is where a
+// character begins in what follows: the block forms' input, counted up to a place in it.
+inline std::size_t advanceUtf8Before(const char* data, std::size_t from, std::size_t end, std::int64_t count,
+                                     std::int64_t& passed) noexcept
+{
+    return utf8scan::advance<true>(data, from, end, count, passed);
 }
 
 } // namespace linotvor

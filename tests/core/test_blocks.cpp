@@ -177,7 +177,10 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
         {"appending, cut to 5", opAppend, appending(" //", true, "5"), true},
         {"appending nothing", opAppend, appending(""), true},
         {"UTF-8, appending", opAppend, utf8Appending, true},
-        {"UTF-8, appending with a cut", opAppend, utf8Cut, false},
+        {"UTF-8, appending with a cut", opAppend, utf8Cut, true},
+        {"UTF-8, a window from a later column", opCutToEnd, inUtf8(search("/", {}, 5, 10)), true},
+        {"UTF-8, single characters in a window", opReplace, inUtf8(search("/", {"(", ")"}, 3, 4)), true},
+        {"UTF-8, an unrounded first column", opDeleteContaining, inUtf8(search("/", {}, 2.5f, 4)), false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(LineTransformer(row.type, row.settings).takesBlocks(), row.inBlocks) << row.name;
@@ -310,16 +313,49 @@ TEST(Blocks, AppendingEndsBeforeTheLineThatWouldPassTheRoom)
     }
 }
 
-// UTF-8 lines that the window does not hold whole count their characters: the block ends before
-// such a line, and takes those before it as the plain operation does.
-TEST(Blocks, UTF8LinesLongerThanTheWindowAreLeftToTheLineByLineWay)
+// UTF-8 lines that the window does not hold whole, or that the cut reaches, count their
+// characters in the block: every kind of character and invalid byte across the 16- and 64-byte
+// edges, the window's start past a short line, both cases of a two-byte first letter.
+TEST(Blocks, UTF8ColumnsAndCutsAreCountedInTheBlock)
 {
-    LineSettings settings = search("/", {"(", ")"}, 1, 6);
-    settings.convention.characters = Characters::Utf8;
-    const LineTransformer transformer(opReplace, settings);
-    const std::string in = "a/\xD0\x96/\r\n\xD0\x96\xD0\x96/\xD0\x96\xD0\x96/\r\nb/\r\n";
-    const Taken expected = lineByLine(opReplace, settings, in, 1);
-    expectSame(expected, inBlock(transformer, in, 9), "the first line only");
+    const std::string pieces[] = {"a", "\xD0\x96", "\xD0\xB6", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xD0", "/"};
+    struct Row {
+        const char* name;
+        OperationType type;
+        LineSettings settings;
+    };
+    const Row rows[] = {
+        {"deleting, columns 5 to 14", opDeleteContaining, inUtf8(search("/", {}, 5, 10))},
+        {"cutting, columns 5 to 14", opCutToEnd, inUtf8(search("/", {}, 5, 10))},
+        {"cutting at a two-byte letter, columns 3 to 20", opCutToEnd, inUtf8(search("\xD0\x96/", {}, 3, 18))},
+        {"cutting regardless of case, columns 2 to 40", opCutToEnd, ignoringCase(inUtf8(search("\xD0\xB6/", {}, 2, 39)))},
+        {"deleting, the window from column 30", opDeleteContaining, inUtf8(search("/", {}, 30, 5))},
+        {"deleting, the window 6 wide", opDeleteContaining, inUtf8(search("/", {}, 1, 6))},
+        {"replacing, columns 5 to 14", opReplace, inUtf8(search("/", {"(", ")", "(", ")"}, 5, 10))},
+        {"replacing, the window 20 wide", opReplace, inUtf8(search("/", {"(", ")", "["}, 1, 20))},
+        {"appending, cut to 20", opAppend, inUtf8(appending("X\xD0\x96Y", true, "20"))},
+        {"appending, cut to 3", opAppend, inUtf8(appending("\xD0\x96", true, "3"))},
+    };
+    for (const Row& row : rows)
+        for (const bool lfEnds : {false, true}) {
+            const LineSettings settings = lfEnds ? lf(row.settings) : row.settings;
+            const LineTransformer transformer(row.type, settings);
+            ASSERT_TRUE(transformer.takesBlocks()) << row.name;
+            for (const std::string& piece : pieces) {
+                // Lines of every length up to 70 bytes of a filler, the piece and a slash.
+                std::string in;
+                for (std::size_t bytes = 0; bytes <= 70; ++bytes)
+                    for (const std::string& filler : {std::string("b"), std::string("\xD1\x91")}) {
+                        std::string line;
+                        while (line.size() + filler.size() <= bytes)
+                            line += filler;
+                        in += line + piece + "/" + piece + "\xD0\x96/x/\xD0\xB6/" + (lfEnds && bytes % 2 ? "\n" : "\r\n");
+                    }
+                const std::string where = std::string(row.name) + (lfEnds ? ", LF" : "") + ", piece "
+                    + ::testing::PrintToString(piece);
+                expectSame(lineByLine(row.type, settings, in, 1000), inBlock(transformer, in, 1000), where);
+            }
+        }
 }
 
 // Random blocks of short and long lines with the bytes that matter, against the plain operation.
@@ -370,12 +406,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
             + ", block [" + in + "], at most " + std::to_string(maxLines) + " lines";
         const Taken expected = lineByLine(type, settings, in, maxLines);
         const Taken actual = inBlock(transformer, in, maxLines);
-        if (settings.convention.characters == Characters::Utf8) { // may end before a long line
-            ASSERT_LE(actual.lines, expected.lines) << where;
-            expectSame(lineByLine(type, settings, in, actual.lines), actual, where);
-        } else {
-            expectSame(expected, actual, where);
-        }
+        expectSame(expected, actual, where);
         ++blocks;
     }
     EXPECT_GT(blocks, 2000);

@@ -1,5 +1,5 @@
 // The scanners that look at sixteen bytes at a time against the plain forms they stand for:
-// counting UTF-8 characters against advanceCounting, finding a text at its openings against
+// counting UTF-8 characters against advanceCounting, in a text and up to a place in it, finding a text at its openings against
 // std::string_view::find. Texts put every kind of character and of invalid byte across the 16-
 // and 64-byte edges.
 #include "core/bytesearch.h"
@@ -67,6 +67,19 @@ void expectCountsAsThePlainWalk(const std::string& text)
             ASSERT_EQ(fast, plain) << "from " << from << " count " << count << " in " << ::testing::PrintToString(text);
             ASSERT_EQ(fastPassed, plainPassed) << "from " << from << " count " << count;
         }
+    // Counted up to a place where a character begins, the bytes after it read but not counted.
+    const std::string padded = text + std::string(16, '\xD0');
+    for (std::size_t i = 0; i < starts.size(); i += 3)
+        for (std::size_t j = i; j < starts.size(); j += 2)
+            for (std::int64_t count = 0; count <= static_cast<std::int64_t>(j - i) + 1; ++count) {
+                std::int64_t plainPassed = -7, fastPassed = -7;
+                const std::string_view before = std::string_view(text).substr(0, starts[j]);
+                const std::size_t plain = advanceCounting(before, starts[i], count, Characters::Utf8, plainPassed);
+                const std::size_t fast = advanceUtf8Before(padded.data(), starts[i], starts[j], count, fastPassed);
+                ASSERT_EQ(fast, plain) << "from " << starts[i] << " to " << starts[j] << " count " << count << " in "
+                                       << ::testing::PrintToString(text);
+                ASSERT_EQ(fastPassed, plainPassed);
+            }
 }
 
 TEST(CountingUtf8, SixteenBytesAtATimeLandWhereThePlainWalkDoes)

@@ -188,8 +188,7 @@ void checkProperties(OperationType op, std::string_view line, const LineSettings
 
 // The same bytes as a block of lines, when the operation takes blocks: the leading lines that end
 // as the convention's lines end (CR LF; LF, with the CR before it, each written with its own end),
-// each as TransformLine makes it. UTF-8 blocks may end before a line the window does not hold
-// whole.
+// each as TransformLine makes it, UTF-8 columns and cuts counted in the block.
 void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s, std::size_t maxLines)
 {
     std::optional<LineTransformer> transformer;
@@ -225,10 +224,6 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
                 break;
             textEnd = cr;
             next = cr + 2;
-        }
-        if (lines == block.lines) {
-            FUZZ_CHECK(s.convention.characters == Characters::Utf8);
-            break;
         }
         const std::string_view line = bytes.substr(at, textEnd - at);
         const LineResult r = TransformLine(op, line, s, work);
