@@ -176,6 +176,7 @@ QString versionText()
 QString manualPage()
 {
     QStringList page;
+    page << QStringLiteral("'\\\" -*- coding: UTF-8 -*-");
     page << QStringLiteral(".TH LINOTVOR 1 \"\" \"linotvor %1\" \"Команды пользователя\"").arg(QLatin1String(kVersion));
     page << QStringLiteral(".SH НАЗВАНИЕ") << QStringLiteral("linotvor \\- построчное преобразование текстовых файлов");
     page << QStringLiteral(".SH ОБЗОР");
@@ -209,6 +210,37 @@ QString manualPage()
              << roff(QString::fromUtf8(entry.text));
     page << QStringLiteral(".SH СМ. ТАКЖЕ") << QStringLiteral("\\fBgrep\\fR(1), \\fBsed\\fR(1), \\fBiconv\\fR(1)");
     return page.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString completionScript()
+{
+    QStringList options;
+    QStringList cases;
+    QStringList textOptions;
+    for (const OptionHelp& option : optionHelp()) {
+        const QString names = option.shortName.isEmpty() ? option.longName : option.shortName + QLatin1Char('|') + option.longName;
+        options << option.longName;
+        if (!option.shortName.isEmpty())
+            options << option.shortName;
+        if (!option.values.isEmpty())
+            cases << QStringLiteral("    %1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); return ;;").arg(names, option.values.join(QLatin1Char(' ')));
+        else if (!option.valueName.isEmpty())
+            textOptions << names;
+    }
+    return QStringLiteral("# bash completion for linotvor, made from the table its --help prints\n"
+                          "_linotvor()\n"
+                          "{\n"
+                          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+                          "  case $prev in\n"
+                          "%1\n"
+                          "    %2) COMPREPLY=(); return ;;\n"
+                          "  esac\n"
+                          "  if [[ $cur == -* ]]; then\n"
+                          "    COMPREPLY=($(compgen -W '%3' -- \"$cur\"))\n"
+                          "  fi\n"
+                          "}\n"
+                          "complete -o default -F _linotvor linotvor\n")
+        .arg(cases.join(QLatin1Char('\n')), textOptions.join(QLatin1Char('|')), options.join(QLatin1Char(' ')) + QStringLiteral(" --"));
 }
 
 } // namespace linotvor::cli

@@ -12,5 +12,7 @@ QString usageText();
 QString versionText();
 // The manual page linotvor(1) in troff's man macros.
 QString manualPage();
+// The bash completion of the options, the operations, the code pages and the line ends.
+QString completionScript();
 
 } // namespace linotvor::cli

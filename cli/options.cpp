@@ -404,13 +404,39 @@ bool asksForCommandLine(const QList<QByteArray>& arguments)
     return !(left.isEmpty() || (left.size() == 1 && !left.first().startsWith('-')));
 }
 
+namespace {
+
+QStringList valuesOf(Option option)
+{
+    QStringList values;
+    switch (option) {
+    case Option::Operation:
+        for (const Operation& operation : operations())
+            values << fromUtf8(operation.name);
+        break;
+    case Option::CodePage:
+        values << QLatin1String(kAuto);
+        for (const CodePage codePage : {CodePage::Utf8, CodePage::Windows1251, CodePage::Koi8R, CodePage::Ibm866})
+            values << QString::fromLatin1(converterName(codePage)).toLower();
+        break;
+    case Option::LineEnds:
+        values << QLatin1String(kAuto) << QLatin1String(lineEndsName(LineEnds::Lf)) << QLatin1String(lineEndsName(LineEnds::CrLf));
+        break;
+    default: break;
+    }
+    return values;
+}
+
+} // namespace
+
 QList<OptionHelp> optionHelp()
 {
     QList<OptionHelp> help;
     for (const KnownOption& known : kOptions)
         help.append({QStringLiteral("--") + QLatin1String(known.longName),
                      known.shortName ? QStringLiteral("-") + QLatin1Char(known.shortName) : QString(),
-                     known.valueName ? QString::fromUtf8(known.valueName) : QString(), QString::fromUtf8(known.description)});
+                     known.valueName ? QString::fromUtf8(known.valueName) : QString(), QString::fromUtf8(known.description),
+                     valuesOf(known.option)});
     return help;
 }
 

@@ -61,6 +61,7 @@ struct OptionHelp {
     QString shortName;        // "-s", or empty
     QString valueName;        // "ТЕКСТ", or empty for a flag
     QString description;
+    QStringList values;       // the words it takes, where it takes only these
 };
 QList<OptionHelp> optionHelp();
 

@@ -2,7 +2,7 @@
 # Builds the .deb from a build folder and checks it: its control fields, its exact file list, that
 # `cmake --install` lays out the same files, that the menu entry validates and names what the
 # package holds, that the icons have the sizes their folders claim, and that the command line runs
-# without a display. Silent on success.
+# without a display, that the manual page renders and the completion is there. Silent on success.
 # Usage: scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
@@ -34,6 +34,8 @@ done
 # The file list, exactly.
 expected="./usr/bin/linotvor
 ./usr/share/applications/linotvor.desktop
+./usr/share/bash-completion/completions/linotvor
+./usr/share/man/man1/linotvor.1.gz
 ./usr/share/icons/hicolor/128x128/apps/linotvor.png
 ./usr/share/icons/hicolor/32x32/apps/linotvor.png
 ./usr/share/icons/hicolor/scalable/apps/linotvor.svg"
@@ -68,6 +70,18 @@ if ! env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/linotvo
   fault "linotvor --help fails without a display"
 fi
 [[ $(key Icon) == linotvor ]] || fault "Icon is '$(key Icon)'"
+
+# The manual page renders without a warning and names every option --help lists; the completion
+# is a bash script that completes this program.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$root/usr/share/man/man1/linotvor.1.gz" 2>"$scratch/man.err" | col -b) ||
+  fault "man -l fails on the manual page"
+[[ -s $scratch/man.err ]] && fault "man -l warns: $(cat "$scratch/man.err")"
+for option in $(env -u DISPLAY "$root/usr/bin/linotvor" --help | grep -oE '^  (-., )? *--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u); do
+  grep -qF -- "$option" <<<"$page" || fault "the manual page lacks $option"
+done
+completion="$root/usr/share/bash-completion/completions/linotvor"
+bash -n "$completion" || fault "the completion is no bash script"
+grep -q '^complete .* linotvor$' "$completion" || fault "the completion does not complete linotvor"
 
 pngSize() { od -An -tu1 -j16 -N8 "$1" | awk '{printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8}'; }
 for size in 32x32 128x128; do
