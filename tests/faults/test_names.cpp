@@ -116,12 +116,20 @@ struct WindowCase {
     std::string name;   // the file named
     bool twin;          // the twin lies beside it
     bool opens;         // or is refused with the message
+    bool koi8 = false;  // in a KOI8-R locale
 };
 
 // Opens as the way says, runs replace and Rename if it opened; the report says what the window saw.
 std::map<std::string, std::string> openRunAndRename(const WindowCase& c, const faults::ScratchFolder& dir)
 {
-    const faults::ChildEnd end = faults::inWindowChild([] { return true; }, [&](const faults::Say& say) {
+    const auto locale = [&c] {
+        if (c.koi8) {
+            ::setenv("LOCPATH", koi8LocalePath().c_str(), 1);
+            ::setenv("LC_ALL", "ru_RU.KOI8-R", 1);
+        }
+        return true;
+    };
+    const faults::ChildEnd end = faults::inWindowChild(locale, [&](const faults::Say& say) {
         Window window;
         const std::string path = dir.path(c.name);
         switch (c.way) {
@@ -169,9 +177,15 @@ TEST(Names, TheWindowOpensAPathThatConvertsExactlyAndRefusesTheRest)
         {"dialog on the twin alone", Way::Dialog, kTwinName, false, true},
         {"drop of invalid UTF-8 beside its twin", Way::Drop, kRawName, true, false},
         {"drop of a Cyrillic name", Way::Drop, "\xd0\xbf\xd1\x80.txt", false, true},
+        {"argument of a KOI8-R name in a KOI8-R locale beside its twin", Way::Argument, kKoi8Name, true, true, true},
+        {"dialog on a KOI8-R name in a KOI8-R locale", Way::Dialog, kKoi8Name, true, false, true},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.koi8 && koi8LocalePath().empty()) {
+            ADD_FAILURE() << "no KOI8-R locale could be made (localedef and Debian's locales are needed)";
+            continue;
+        }
         faults::ScratchFolder dir;
         faults::writeFile(dir.path(c.name), kNamed);
         if (c.twin)
