@@ -3,6 +3,7 @@
 // them into text first): no display, no standard input, in the given locale.
 #include <cerrno>
 #include <cstdlib>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -35,6 +36,9 @@ inline ProgramEnd runProgram(const std::vector<std::string>& arguments, const st
         std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LC_ALL=" + locale};
         if (!localePath.empty())
             environment.push_back("LOCPATH=" + localePath);
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})   // a sanitized build's own
+            if (const char* value = ::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
         // The sanitizer pass's options (its suppressions among them) reach the program too.
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = ::getenv(name))

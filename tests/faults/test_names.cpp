@@ -192,7 +192,7 @@ TEST(Names, TheWindowOpensAPathThatConvertsExactlyAndRefusesTheRest)
             faults::writeFile(dir.path(kTwinName), kTwin);
         auto r = openRunAndRename(c, dir);
         if (c.opens) {
-            EXPECT_EQ(r["messages"], "0");
+            EXPECT_EQ(r["messages"], "0") << r["message"];
             EXPECT_EQ(r["messages after"], "0") << "the run and Rename went through";
             EXPECT_EQ(faults::readFile(dir.path(c.name)), kReplaced);
         } else {
