@@ -191,11 +191,14 @@ private:
     // The reasons the run would fail on at once, said plainly before anything is written.
     static std::optional<QString> unusableSource(const std::string& path)
     {
+        std::optional<QString> notAFile;
+        withFailureExit([&] { checkRegularFile(path); },
+                        [&](const Failure& failure) { notAFile = QString::fromUtf8(failure.what()); });
+        if (notAFile)
+            return notAFile;
         struct stat status {};
         if (::stat(path.c_str(), &status) != 0)
             return QStringLiteral("файл не найден");
-        if (S_ISDIR(status.st_mode))
-            return QStringLiteral("это папка, а не файл");
         if (::access(path.c_str(), R_OK) != 0)
             return QStringLiteral("нет права читать файл");
         if (status.st_size == 0)

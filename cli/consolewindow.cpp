@@ -27,7 +27,7 @@ ConsoleWindow::ConsoleWindow(OperationType operationType, const LineSettings& li
 void ConsoleWindow::YieldToEvents()
 {
     if (interrupted())
-        throw Failure("interrupted");
+        throw Failure(Cause::Interrupted, "interrupted");
     progress_.update(percent_, count_);
 }
 
@@ -43,9 +43,11 @@ void ConsoleWindow::ShowMessage(std::string_view utf8, MessageIcon, std::string_
     failure_ = fromUtf8(utf8);
 }
 
-void ConsoleWindow::logFailure(std::string_view utf8Reason)
+void ConsoleWindow::runFailed(const Failure& failure)
 {
-    qCWarning(lcRun).noquote() << "run of" << QFile::decodeName(QByteArray::fromStdString(source)) << "failed:" << fromUtf8(utf8Reason);
+    failure_ = QString::fromUtf8(failure.what());
+    qCWarning(lcRun).noquote() << "run of" << QFile::decodeName(QByteArray::fromStdString(source)) << "failed:"
+                               << QString::fromStdString(reasonOf(failure));
 }
 
 void ConsoleWindow::logNote(std::string_view utf8Note)

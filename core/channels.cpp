@@ -28,7 +28,7 @@ void attach(Channel& c, int fd, bool writing)
             c.buffer = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
         } catch (const std::bad_alloc&) {
             ::close(fd);
-            throw Failure("out of memory");
+            throw Failure(Cause::OutOfMemory, "out of memory");
         }
     }
     c.fd = fd;
@@ -138,7 +138,7 @@ std::string_view readLine(Channel& c, char endByte, bool& ended)
     ended = false;
     c.lineContinues = false;
     if (channeldetail::atEndSlowly(c))
-        throw Failure("read past the end of the file");
+        throw Failure(Cause::Empty, "read past the end of the file");   // only the first read of an empty file goes past its end
     std::size_t scanned = c.pos;
     for (;;) {
         char* base = c.buffer.get();
@@ -467,12 +467,24 @@ void OpenFiles::adoptForReading(int channel, int fd)
         throw Failure("no such channel");
     }
     Channel& c = slot(channel);
-    struct stat status {};
-    if (c.fd >= 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const bool open = c.fd >= 0;
+    if (c.fd >= 0) {
         ::close(fd);
-        throw Failure(open ? "channel already open" : "open: not a regular file");
+        throw Failure("channel already open");
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const Failure failure = systemFailure("fstat");
+        ::close(fd);
+        throw failure;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw Failure(causeOfKind(status.st_mode), "open: not a regular file");
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const Failure failure = systemFailure("fcntl");
+        ::close(fd);
+        throw failure;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     attach(c, fd, false);

@@ -32,9 +32,9 @@ std::int64_t characterCount(std::string_view s, Characters characters) noexcept
 std::string_view midCharacters(std::string_view s, std::int64_t p, std::int64_t n, Characters characters)
 {
     if (p < 1)
-        throw Failure("MidText: start before the first column");
+        throw Failure(Cause::UnfitSettings, "MidText: start before the first column");
     if (n < 0)
-        throw Failure("MidText: negative length");
+        throw Failure(Cause::UnfitSettings, "MidText: negative length");
     const std::size_t start = advanceCharacters(s, 0, p - 1, characters);
     return s.substr(start, advanceCharacters(s, start, n, characters) - start);
 }
@@ -42,7 +42,7 @@ std::string_view midCharacters(std::string_view s, std::int64_t p, std::int64_t 
 std::string_view leftCharacters(std::string_view s, std::int64_t n, Characters characters)
 {
     if (n < 0)
-        throw Failure("LeftText: negative length");
+        throw Failure(Cause::UnfitSettings, "LeftText: negative length");
     return s.substr(0, advanceCharacters(s, 0, n, characters));
 }
 
@@ -54,7 +54,7 @@ std::string_view rightCharacters(std::string_view s, std::int64_t n, Characters 
 std::string_view rightCharacters(std::string_view s, std::int64_t n, std::int64_t length, Characters characters)
 {
     if (n < 0)
-        throw Failure("RightText: negative length");
+        throw Failure(Cause::UnfitSettings, "RightText: negative length");
     return s.substr(advanceCharacters(s, 0, std::max<std::int64_t>(0, length - n), characters));
 }
 

@@ -11,18 +11,72 @@
 
 namespace linotvor {
 
+// Why a service failed, as the user is told it: a closed set, made from the system's error
+// numbers and from the program's own checks.
+enum class Cause : unsigned char {
+    NotFound,
+    NoPermission,
+    ReadOnly,
+    NoSpace,
+    TooBig,
+    HeldByAnotherRun,
+    SameFile,
+    NameTooLong,
+    PathTooLong,
+    Folder,
+    Fifo,
+    Device,
+    NotRegularFile,
+    Link,
+    Empty,
+    OutOfMemory,
+    DiskError,
+    OtherFileSystem,
+    Busy,
+    Interrupted,
+    UnfitSettings,
+    NoCodeForCharacter,
+    FileSystemRefused,
+    ProgramCheck,
+    Refused,   // a check that says more than a cause can: its own words
+};
+
+// The cause in the user's words (UTF-8, lower case, no full stop: it follows a file name and a colon).
+const char* wordsFor(Cause cause) noexcept;
+
 class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
     // what() is the reason in the user's words; systemText() the system's own account, for a log.
+    explicit Failure(Cause cause, const std::string& systemText = {})
+        : std::runtime_error(wordsFor(cause)), systemText_(systemText), cause_(cause)
+    {
+    }
+    // A check of the program's own that the user cannot meet (a channel used out of turn): the
+    // user reads that the program failed, the log reads `check`. A check already in the user's
+    // words (Russian, so not ASCII) is their reason as it stands.
+    explicit Failure(const std::string& check)
+        : Failure(inUsersWords(check) ? Failure(check, std::string()) : Failure(Cause::ProgramCheck, check))
+    {
+    }
+    // A refusal the program words itself, more exactly than a cause could.
     Failure(const std::string& reason, const std::string& systemText)
-        : std::runtime_error(reason), systemText_(systemText)
+        : std::runtime_error(reason), systemText_(systemText), cause_(Cause::Refused)
     {
     }
     const char* systemText() const noexcept { return systemText_.what(); }
+    Cause cause() const noexcept { return cause_; }
 
 private:
+    static bool inUsersWords(const std::string& text) noexcept
+    {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return true;
+        return false;
+    }
+
     std::runtime_error systemText_{""}; // copies without throwing, as the reason does
+    Cause cause_;
 };
 
 // The whole reason, for a log: what() and, where there is one, the system's text in brackets.
@@ -67,9 +121,9 @@ decltype(auto) failOnExhaustion(Step&& step)
     try {
         return std::forward<Step>(step)();
     } catch (const std::bad_alloc&) {
-        throw Failure("out of memory");
+        throw Failure(Cause::OutOfMemory, "out of memory");
     } catch (const std::length_error&) {
-        throw Failure("text too long");
+        throw Failure(Cause::OutOfMemory, "text too long");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/failure.h"
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -27,7 +28,7 @@ std::int64_t FileSize(const std::string& path)
 {
     const struct stat status = statOf(path);
     if (S_ISDIR(status.st_mode))
-        throw Failure("FileSize: a folder");
+        throw Failure(Cause::Folder, "FileSize: a folder");
     return static_cast<std::int64_t>(status.st_size);
 }
 
@@ -45,6 +46,13 @@ std::string FindFile(const std::string& path)
     if (!S_ISREG(status.st_mode))
         return {};
     return name;
+}
+
+void checkRegularFile(const std::string& path)
+{
+    const struct stat status = statOf(path);
+    if (!S_ISREG(status.st_mode))
+        throw Failure(causeOfKind(status.st_mode), "not a regular file");
 }
 
 void DeleteFile(const std::string& path)
@@ -65,7 +73,7 @@ void RenameFile(const std::string& from, const std::string& to)
         throw systemFailure("RenameFile");
     struct stat status {};
     if (::lstat(to.c_str(), &status) == 0)
-        throw Failure("RenameFile: the new name exists");
+        throw Failure("файл с новым именем уже есть", "RenameFile: the new name exists");
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw systemFailure("RenameFile");
 }
@@ -145,37 +153,60 @@ int linkOpenFile(int fd, int folder, const std::string& name) noexcept
     return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-std::string reasonForError(int error)
+Cause causeOfError(int error) noexcept
 {
     switch (error) {
     case EACCES:
-    case EPERM: return "нет прав на изменение файла или его папки";
-    case EROFS: return "диск или папка доступны только для чтения";
-    case EXDEV: return "файлы лежат на разных дисках (файловых системах)";
+    case EPERM: return Cause::NoPermission;
+    case EROFS: return Cause::ReadOnly;
+    case EXDEV: return Cause::OtherFileSystem;
     case ENOENT:
-    case ENOTDIR: return "файл не найден";
+    case ENOTDIR: return Cause::NotFound;
     case ENOSPC:
-    case EDQUOT: return "на диске не хватает места";
+    case EDQUOT: return Cause::NoSpace;
+    case EFBIG: return Cause::TooBig;
     case EBUSY:
-    case ETXTBSY: return "файл занят";
-    case EIO: return "ошибка чтения или записи диска";
-    case ELOOP: return "на месте файла стоит ссылка";
-    case EISDIR: return "на месте файла стоит папка";
-    case ENAMETOOLONG: return "слишком длинное имя файла";
-    case ENOMEM: return "не хватает памяти";
-    default: return "файловая система отказала";
+    case ETXTBSY: return Cause::Busy;
+    case EIO: return Cause::DiskError;
+    case ELOOP: return Cause::Link;
+    case EISDIR: return Cause::Folder;
+    case ENAMETOOLONG: return Cause::NameTooLong;   // a whole path too long is refused before the call
+    case ENOMEM: return Cause::OutOfMemory;
+    case ENXIO: return Cause::Device;   // a FIFO opened for writing without a reader, a device gone
+    case EINTR: return Cause::Interrupted;
+    default: return Cause::FileSystemRefused;
     }
+}
+
+std::string reasonForError(int error)
+{
+    return wordsFor(causeOfError(error));
+}
+
+Cause causeOfKind(mode_t mode) noexcept
+{
+    if (S_ISDIR(mode))
+        return Cause::Folder;
+    if (S_ISFIFO(mode))
+        return Cause::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Cause::Device;
+    if (S_ISLNK(mode))
+        return Cause::Link;
+    return Cause::NotRegularFile;
 }
 
 Failure systemFailure(const char* what, int error)
 {
-    return Failure(reasonForError(error), std::string(what) + ": " + std::strerror(error));
+    return Failure(causeOfError(error), std::string(what) + ": " + std::strerror(error));
 }
 
 void checkPath(const std::string& path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         throw Failure("неверный путь к файлу", "path: empty or holds a NUL");
+    if (path.size() >= PATH_MAX)   // the system takes no longer path, whatever its names
+        throw Failure(Cause::PathTooLong, "path: " + std::to_string(path.size()) + " bytes");
 }
 
 int writeAll(int fd, const char* data, std::size_t size, std::size_t* written) noexcept

@@ -15,6 +15,8 @@ std::int64_t FileSize(const std::string& path);          // bytes; fails if miss
 // hides nothing from this program), else "" (also for an empty path). Fails only when the lookup
 // itself fails (not for a file that is absent).
 std::string FindFile(const std::string& path);
+// Fails, with its cause, unless a regular file is at `path` (a link to one counts).
+void checkRegularFile(const std::string& path);
 void DeleteFile(const std::string& path);                // fails if missing or not deletable
 void RenameFile(const std::string& from, const std::string& to); // fails if missing or `to` exists
 
@@ -50,11 +52,14 @@ bool isSymbolicLink(const std::string& path) noexcept;
 // the name it was opened by. 0 when done, else the errno (EEXIST when the name is taken).
 int linkOpenFile(int fd, int folder, const std::string& name) noexcept;
 
-// The user's words for a system error number, for the messages of file operations.
+// The cause a system error number tells the user, and its words.
+Cause causeOfError(int error) noexcept;
 std::string reasonForError(int error);
-// A failed system call: Failure(reason in the user's words, "what: system text").
+// The cause for a file that is there but is no regular file: a folder, a FIFO, a device...
+Cause causeOfKind(mode_t mode) noexcept;
+// A failed system call: Failure(its cause, "what: system text").
 Failure systemFailure(const char* what, int error = errno);
-// Fails for a path no system call takes: an empty one, or one holding a NUL.
+// Fails for a path no system call takes: an empty one, one holding a NUL, one too long.
 void checkPath(const std::string& path);
 
 // Writes every byte, going on after an interrupted or partial write. 0 when all are written, else

@@ -188,15 +188,15 @@ double StrictNumber(std::string_view s)
         ++pos;
     NumberText n;
     if (!scanNumber(s, pos, n, [](char) { return false; }))
-        throw Failure("not a number");
+        throw Failure(Cause::UnfitSettings, "not a number");
     while (pos < s.size() && isBlank(s[pos]))
         ++pos;
     if (pos != s.size())
-        throw Failure("not a number");
+        throw Failure(Cause::UnfitSettings, "not a number");
     bool outOfRange = false;
     const double value = toDouble(n, outOfRange);
     if (outOfRange && std::isinf(value))
-        throw Failure("number out of range");
+        throw Failure(Cause::UnfitSettings, "number out of range");
     return value;
 }
 

@@ -12,7 +12,7 @@ Whole RoundToWhole(double x)
     const double rounded = std::nearbyint(x); // the default rounding mode rounds halves to even
     if (!(rounded >= static_cast<double>(std::numeric_limits<Whole>::min())
           && rounded < -static_cast<double>(std::numeric_limits<Whole>::min())))
-        throw Failure("number out of range");
+        throw Failure(Cause::UnfitSettings, "number out of range");
     return static_cast<Whole>(rounded);
 }
 

@@ -94,9 +94,9 @@ OccurrenceSearch::OccurrenceSearch(OperationType operationType, const LineSettin
     const auto W = RoundToWhole<std::int32_t>(settings_.FirstSim);
     const auto N = RoundToWhole<std::int32_t>(settings_.LenLine);
     if (W < 1)
-        throw Failure("MidText: start before the first column");
+        throw Failure(Cause::UnfitSettings, "MidText: start before the first column");
     if (N < 0)
-        throw Failure("MidText: negative length");
+        throw Failure(Cause::UnfitSettings, "MidText: negative length");
     windowStart_ = W - 1;
     windowWidth_ = N;
     wholeFirstSim_ = static_cast<double>(settings_.FirstSim) == W;

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> singleByteTables(const CaseFold& fold)
     ::uselocale(previous);
     ::freelocale(c);
     if (!made)
-        throw Failure("out of memory");
+        throw Failure(Cause::OutOfMemory, "out of memory");
     std::vector<std::uint8_t> tables(made, made + kTablesLength);
     pcre2_maketables_free(nullptr, made);
 
@@ -115,7 +115,7 @@ Pattern::Pattern(std::string_view text, const TextConvention& convention, bool i
     std::uint32_t options = ignoreCase ? PCRE2_CASELESS : 0;
     pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
     if (!compileContext)
-        throw Failure("out of memory");
+        throw Failure(Cause::OutOfMemory, "out of memory");
     if (convention.characters == Characters::Utf8)
         options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
     else
@@ -129,7 +129,7 @@ Pattern::Pattern(std::string_view text, const TextConvention& convention, bool i
         const std::int64_t column = characterCount(text.substr(0, std::min<std::size_t>(offset, text.size())),
                                                    convention.characters);
         const std::string where = column == 0 ? "в самом начале" : "после знака " + std::to_string(column);
-        throw Failure("в регулярном выражении ошибка " + where + ": " + pcre2Message(error));
+        throw Failure("в регулярном выражении ошибка " + where + ": " + pcre2Message(error), "pcre2_compile");
     }
     pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);   // where the machine has no JIT, PCRE2 interprets
     pcre2_pattern_info(code_->code, PCRE2_INFO_CAPTURECOUNT, &groups_);
@@ -137,7 +137,7 @@ Pattern::Pattern(std::string_view text, const TextConvention& convention, bool i
     code_->context = pcre2_match_context_create(nullptr);
     code_->stack = pcre2_jit_stack_create(32 * 1024, kJitStack, nullptr);
     if (!code_->data || !code_->context)
-        throw Failure("out of memory");
+        throw Failure(Cause::OutOfMemory, "out of memory");
     pcre2_set_match_limit(code_->context, kMatchLimit);
     pcre2_set_depth_limit(code_->context, kDepthLimit);
     if (code_->stack)
@@ -168,8 +168,9 @@ std::optional<PatternMatch> Pattern::find(std::string_view subject, std::size_t 
     if (result < 0) {
         if (result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT || result == PCRE2_ERROR_HEAPLIMIT
             || result == PCRE2_ERROR_JIT_STACKLIMIT)
-            throw Failure("поиск по регулярному выражению превысил пределы PCRE2 (" + pcre2Message(result) + ")");
-        throw Failure("поиск по регулярному выражению не удался: " + pcre2Message(result));
+            throw Failure("поиск по регулярному выражению превысил пределы PCRE2 (" + pcre2Message(result) + ")",
+                          "pcre2_match");
+        throw Failure("поиск по регулярному выражению не удался: " + pcre2Message(result), "pcre2_match");
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(code_->data);
     PatternMatch match;

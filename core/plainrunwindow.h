@@ -33,7 +33,7 @@ public:
     void View(PreviewFile) override {}
     void ShowPage() override {}
     void ShowMessage(std::string_view, MessageIcon, std::string_view) override {}
-    void logFailure(std::string_view) override {}
+    void runFailed(const Failure&) override {}
     void logNote(std::string_view) override {}
     void YieldToEvents() override {}
 };

@@ -51,7 +51,7 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
             const auto W = RoundToWhole<std::int32_t>(settings.FirstSim);
             const auto N = RoundToWhole<std::int32_t>(settings.LenLine);
             if (W < 1 || N < 0)
-                throw Failure("search window outside the line");
+                throw Failure(Cause::UnfitSettings, "search window outside the line");
             windowStart = static_cast<std::size_t>(W - 1);
             windowWidth = static_cast<std::size_t>(N);
             wholeFirstSim = static_cast<double>(settings.FirstSim) == W;
@@ -59,7 +59,7 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
         if (needs.appendText && settings.cutEnabled && !settings.cutLength.empty()) {
             const std::int64_t length = RoundToWhole(TextToNumber(settings.cutLength));
             if (length < 0)
-                throw Failure("negative cut length");
+                throw Failure(Cause::UnfitSettings, "negative cut length");
             cutLength = static_cast<std::size_t>(length);
         }
     });

@@ -16,7 +16,7 @@ ReplacementTemplate::ReplacementTemplate(std::string_view entry, const Pattern& 
 {
     auto take = [&](std::uint32_t group, std::string_view named) {
         if (group > pattern.groups())
-            throw Failure("в регулярном выражении нет группы " + std::string(named));
+            throw Failure("в регулярном выражении нет группы " + std::string(named), "no such group");
         pieces_.push_back({text_.size(), group});
     };
     for (std::size_t at = 0; at < entry.size(); ++at) {

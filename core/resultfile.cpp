@@ -117,9 +117,15 @@ void SourceFile::check() const
 {
     if (fd_ >= 0)
         return;
-    if (openError_ != 0)
+    if (openError_ != 0) {
+        checkPath(path_);   // a path too long is told as such, not as a name too long
         throw systemFailure("open source", openError_);
-    throw Failure("исходный файл не является обычным файлом", busy_ ? "source: locked by another run" : "source: not a regular file");
+    }
+    if (busy_)
+        throw Failure(Cause::HeldByAnotherRun, "source: locked by another run");
+    struct stat status {};
+    throw Failure(::stat(path_.c_str(), &status) == 0 ? causeOfKind(status.st_mode) : Cause::NotRegularFile,
+                  "source: not a regular file");
 }
 
 std::int64_t SourceFile::size() const

@@ -14,14 +14,21 @@ namespace {
 
 constexpr std::string_view kFailureMessage = "Проверьте путь к НЕПУСТОМУ открываемому файлу !";
 constexpr std::string_view kFailureTitle = "Ошибка открытия файла:";
+constexpr std::string_view kReasonLead = "Причина: ";   // the message's second line, before the reason
 constexpr std::string_view kSameFileMessage = "Файл результата совпадает с исходным файлом: ";
 constexpr std::string_view kBusyMessage = "Этот файл сейчас обрабатывает другой запуск программы: ";
 constexpr double kScrollMaximumLimit = 32767; // the scroll bar's largest value
 
+// The run's fixed message, and on a line of its own why the run failed.
+std::string failureMessage(const Failure& failure)
+{
+    return std::string(kFailureMessage).append("\r").append(kReasonLead).append(failure.what());
+}
+
 std::string percentCaption(std::int64_t ostatok, std::int64_t size)
 {
     if (size == 0)
-        throw Failure("division by zero: the source is empty now");
+        throw Failure(Cause::Empty, "division by zero: the source is empty now");
     const double done = 100 - 100 * (static_cast<double>(ostatok) / static_cast<double>(size));
     return NumberToText(TruncateToWhole(done)) + "%";
 }
@@ -83,6 +90,15 @@ public:
 
     // A failed run leaves the result's name as it was.
     void abandonResult() noexcept { resultFile_.reset(); }
+
+    // After a failure the window is given back as a stop leaves it, the settings and the list as
+    // they were; the preview shows the source, since no result was made.
+    void giveBackAfterFailure()
+    {
+        window_.View(PreviewFile::Source);
+        window_.ShowPage();
+        giveControlsBack();
+    }
 
     // What the run made, once it has finished.
     std::optional<FinishedRun>& finished() { return finished_; }
@@ -260,6 +276,11 @@ private:
         window_.setScrollMaximum(static_cast<int>(std::min(window_.outNumLine(), kScrollMaximumLimit)));
         window_.View(PreviewFile::Result);
         window_.ShowPage();
+        giveControlsBack();
+    }
+
+    void giveControlsBack()
+    {
         Enab(window_, true, {Control::Timer1, Control::frmAll});
         Vis(window_, true, {Control::cmdOpen, Control::cmdStart, Control::cmdTxtView, Control::vsOutFileReadPos});
         window_.setControlVisible(Control::cmdStop, false);
@@ -311,11 +332,13 @@ void TransformationRun::cmdStart_Click()
     const std::string result = window_.resultPath();
     if (sameFile(source, result)) { // opening the result for writing would empty the source
         window_.ShowMessage(std::string(kSameFileMessage) + result, MessageIcon::Error, kFailureTitle);
+        window_.runFailed(Failure(Cause::SameFile, "source and result: the same file"));
         return;
     }
     const SourceFile sourceFile(source); // its lock held for the whole run: one run per source at a time
     if (sourceFile.busy()) {
         window_.ShowMessage(std::string(kBusyMessage) + source, MessageIcon::Error, kFailureTitle);
+        window_.runFailed(Failure(Cause::HeldByAnotherRun, "source: locked by another run"));
         return;
     }
     lastFinished_.reset();
@@ -345,9 +368,10 @@ void TransformationRun::cmdStart_Click()
                     [&](const Failure& failure) {
                         loop.publishQuietly();
                         loop.abandonResult();
-                        window_.logFailure(reasonOf(failure));
-                        window_.ShowMessage(kFailureMessage, MessageIcon::Error, kFailureTitle);
+                        window_.ShowMessage(failureMessage(failure), MessageIcon::Error, kFailureTitle);
+                        window_.runFailed(failure);
                         files_.closeAllFilesQuietly();
+                        loop.giveBackAfterFailure();
                     });
 }
 

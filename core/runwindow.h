@@ -7,6 +7,7 @@
 
 namespace linotvor {
 
+class Failure;                // core/failure.h
 struct LineSettings;          // core/transform.h
 enum OperationType : int;     // core/operation.h
 
@@ -37,8 +38,9 @@ public:
     virtual void View(PreviewFile file) = 0;
     virtual void ShowPage() = 0;
     virtual void ShowMessage(std::string_view utf8, MessageIcon icon, std::string_view utf8Title) = 0;
-    // Why the run failed, in UTF-8, for a log: the message the user sees is fixed.
-    virtual void logFailure(std::string_view utf8Reason) = 0;
+    // Why the run failed or would not start, told after its message: the window logs it, a
+    // console reports it.
+    virtual void runFailed(const Failure& failure) = 0;
     // What the run did otherwise than asked and why, in UTF-8, for a log: the run goes on.
     virtual void logNote(std::string_view utf8Note) = 0;
 };

@@ -12,9 +12,9 @@ std::int64_t TextLength(std::string_view s) noexcept
 Text MidText(std::string_view s, std::int64_t p, std::int64_t n)
 {
     if (p < 1)
-        throw Failure("MidText: start before the first column");
+        throw Failure(Cause::UnfitSettings, "MidText: start before the first column");
     if (n < 0)
-        throw Failure("MidText: negative length");
+        throw Failure(Cause::UnfitSettings, "MidText: negative length");
     const auto start = static_cast<std::uint64_t>(p - 1);
     if (start >= s.size())
         return {};
@@ -24,14 +24,14 @@ Text MidText(std::string_view s, std::int64_t p, std::int64_t n)
 Text LeftText(std::string_view s, std::int64_t n)
 {
     if (n < 0)
-        throw Failure("LeftText: negative length");
+        throw Failure(Cause::UnfitSettings, "LeftText: negative length");
     return Text(s.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size()))));
 }
 
 Text RightText(std::string_view s, std::int64_t n)
 {
     if (n < 0)
-        throw Failure("RightText: negative length");
+        throw Failure(Cause::UnfitSettings, "RightText: negative length");
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s.size()));
     return Text(s.substr(s.size() - count));
 }

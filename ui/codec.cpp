@@ -14,7 +14,7 @@ std::string fromWidgetText(CodePage codePage, const QString& text)
 {
     std::optional<std::string> bytes = encodeExactly(codePage, text);
     if (!bytes)
-        throw Failure(std::string("text has a character without a code in ") + converterName(codePage));
+        throw Failure(Cause::NoCodeForCharacter, std::string("text has a character without a code in ") + converterName(codePage));
     return std::move(*bytes);
 }
 

@@ -1,5 +1,6 @@
 // The run: Start and Stop hand over to the core's run, which sees the window through RunAdapter.
 #include "ui/frmLiner.h"
+#include "core/failure.h"
 #include "core/run.h"
 #include "files/log.h"
 #include "files/qtpathsrunwindow.h"
@@ -103,10 +104,10 @@ public:
                                  QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size())));
     }
 
-    void logFailure(std::string_view utf8Reason) override
+    void runFailed(const Failure& failure) override
     {
         qCWarning(lcRun).noquote() << "run of" << window_.cldFileName.FileName << "failed:"
-                                   << QString::fromUtf8(utf8Reason.data(), static_cast<qsizetype>(utf8Reason.size()));
+                                   << QString::fromStdString(reasonOf(failure));
     }
 
     void logNote(std::string_view utf8Note) override

@@ -178,7 +178,8 @@ void CommandLineTest::aRunsReasonIsLoggedWhenAsked()
         qunsetenv("QT_LOGGING_RULES");
         const QString err = QString::fromUtf8(ran.err);
         QCOMPARE(ran.exitCode, 1);
-        QVERIFY2(err.contains(QStringLiteral("r.txt: ") + QString::fromUtf8(linotvor::testing::kRunFailed)), ran.err.constData());
+        QVERIFY2(err.contains(QStringLiteral("linotvor: r.txt: на месте файла результата стоит не обычный файл\n")), ran.err.constData());
+        QVERIFY2(!err.contains(QString::fromUtf8(linotvor::testing::kRunFailed)), ran.err.constData());
         QCOMPARE(err.contains(QStringLiteral("run of r.txt failed: ")), asked);
         QCOMPARE(err.contains(QStringLiteral("not a regular file")), asked);
     }

@@ -25,12 +25,12 @@ TEST(Failure, FailureExitRunsOnceInsteadOfTheRestOfTheBody)
     withFailureExit(
         [&] {
             done.push_back("step 1");
-            throw Failure("step 2 failed");
+            throw Failure(Cause::NoSpace, "step 2: ENOSPC");
             done.push_back("step 3");
         },
-        [&](const Failure& failure) { done.push_back(failure.what()); });
+        [&](const Failure& failure) { done.push_back(failure.what() + std::string(" / ") + failure.systemText()); });
     withFailureExit([&] { done.push_back("clean"); }, [&] { done.push_back("never"); });
-    EXPECT_EQ(done, (std::vector<std::string>{"step 1", "step 2 failed", "clean"}));
+    EXPECT_EQ(done, (std::vector<std::string>{"step 1", "на диске не хватает места / step 2: ENOSPC", "clean"}));
 }
 
 TEST(Failure, RunningOutOfMemoryIsAFailure)
@@ -38,6 +38,30 @@ TEST(Failure, RunningOutOfMemoryIsAFailure)
     EXPECT_THROW(failOnExhaustion([] { throw std::bad_alloc(); }), Failure);
     EXPECT_THROW(failOnExhaustion([] { std::string().reserve(std::string().max_size() + 1); }), Failure);
     EXPECT_EQ(failOnExhaustion([] { return 7; }), 7);
+    try {
+        failOnExhaustion([] { throw std::bad_alloc(); });
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.cause(), Cause::OutOfMemory);
+        EXPECT_STREQ(failure.what(), "не хватает памяти");
+    }
+}
+
+// Whatever throws, the user reads Russian words: a program's own check included, whose English
+// account goes only to the log.
+TEST(Failure, EveryFailureSpeaksTheUsersWords)
+{
+    const Failure check("channel not open");
+    EXPECT_EQ(check.cause(), Cause::ProgramCheck);
+    EXPECT_STREQ(check.systemText(), "channel not open");
+    EXPECT_EQ(reasonOf(check), "сбой в работе программы (channel not open)");
+    const Failure phrased("в регулярном выражении нет группы $2");
+    EXPECT_EQ(phrased.cause(), Cause::Refused);
+    EXPECT_STREQ(phrased.what(), "в регулярном выражении нет группы $2");
+    for (int cause = 0; cause <= static_cast<int>(Cause::Refused); ++cause) {
+        const std::string words = wordsFor(static_cast<Cause>(cause));
+        EXPECT_FALSE(words.empty()) << cause;
+        EXPECT_EQ(words.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << words;
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST(Patterns, ProblemsAreToldOnlyWhileAPatternIsRead)
 class ReasonWindow : public linotvor::testing::RecordingWindow {
 public:
     std::vector<std::string> failures;
-    void logFailure(std::string_view reason) override { failures.emplace_back(reason); }
+    void runFailed(const Failure& failure) override { failures.emplace_back(reasonOf(failure)); }
 };
 
 class PatternRun : public ::testing::Test {

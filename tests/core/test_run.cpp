@@ -18,7 +18,23 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-const std::string kFailure = std::string("message ") + kRunFailed + " | error | " + kRunFailedTitle;
+// The failure message as the window records it, and what follows it: the window given back as a
+// stop leaves it, with the source in the preview.
+Calls failureCalls(const std::string& reason)
+{
+    return {"message " + runFailedBecause(reason) + " | error | " + kRunFailedTitle,
+            "View 1", "ShowPage",
+            "enabled Timer1 1", "enabled frmAll 1",
+            "visible cmdOpen 1", "visible cmdStart 1", "visible cmdTxtView 1", "visible vsOutFileReadPos 1",
+            "visible cmdStop 0", "tag 0"};
+}
+
+// The calls from the run's message on.
+Calls fromMessage(const Calls& calls)
+{
+    const auto message = std::find_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("message "); });
+    return {message, calls.end()};
+}
 
 const Calls kStartCalls = {
     "enabled Timer1 0", "enabled frmAll 0", "enabled vsOutFileReadPos 0",
@@ -131,11 +147,11 @@ TEST_F(Run, AStopBeforeTheFirstLineLeavesAnEmptyResult)
     EXPECT_TRUE(window.called("scroll maximum 0"));
 }
 
-TEST_F(Run, AnEmptySourceFailsAndLeavesTheWindowInItsRunState)
+TEST_F(Run, AnEmptySourceFailsAndGivesTheWindowBack)
 {
     window.tag = "0";
     start("");
-    EXPECT_EQ(window.calls, concat(kStartCalls, {kFailure}));
+    EXPECT_EQ(window.calls, concat(kStartCalls, failureCalls("файл пуст")));
     EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.txt"}));
     EXPECT_FALSE(run.running());
     EXPECT_FALSE(run.lastFinished());
@@ -145,8 +161,7 @@ TEST_F(Run, AMissingSourceFailsBeforeTheResultIsOpened)
 {
     run.cmdStart_Click();
     Calls expected(kStartCalls.begin(), kStartCalls.end() - 2);
-    expected.push_back(kFailure);
-    EXPECT_EQ(window.calls, expected);
+    EXPECT_EQ(window.calls, concat(expected, failureCalls("файл не найден")));
     EXPECT_NE(::access(window.result.c_str(), F_OK), 0) << "no result file";
 }
 
@@ -239,7 +254,7 @@ TEST_F(Run, AFailedWriteTakesTheFailurePath)
     run.cmdStart_Click();
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(window.calls.back(), kFailure);
+    EXPECT_EQ(fromMessage(window.calls), failureCalls("файл больше, чем позволено записать"));
     EXPECT_FALSE(window.called("View 2")) << "the run is not finished";
     EXPECT_EQ(window.captions[RunLabel::lblOst], " 75%") << "the last line's percentage, not a claim of success";
     EXPECT_THROW(files.ReadLine(kReadChannel), Failure) << "the files are closed";
@@ -258,7 +273,7 @@ TEST_F(Run, AResultPlaceThatIsNoRegularFileIsRefusedBeforeAnyLine)
         other.result = place;
         TransformationRun refused(other, files, RunPacing::everyLine());
         refused.cmdStart_Click();   // a FIFO without a reader would block an open for writing
-        EXPECT_EQ(other.calls.back(), kFailure) << place;
+        EXPECT_EQ(fromMessage(other.calls), failureCalls("на месте файла результата стоит не обычный файл")) << place;
         EXPECT_EQ(other.yields, 0) << place;
         EXPECT_FALSE(refused.lastFinished()) << place;
     }
@@ -273,7 +288,7 @@ TEST_F(Run, AResultInAReadOnlyFolderTakesTheFailurePath)
     window.result = scratch.path("ro/a.ltv");
     ::chmod(scratch.path("ro").c_str(), 0555);
     run.cmdStart_Click();
-    EXPECT_EQ(window.calls.back(), kFailure);
+    EXPECT_EQ(fromMessage(window.calls), failureCalls("нет прав на доступ к файлу или его папке"));
 }
 
 // The run reads, measures and knows the file it opened: the name deleted halfway changes none of it.
@@ -295,7 +310,7 @@ TEST_F(Run, AFailingOperationTakesTheFailurePath)
     window.settings.cutEnabled = true;
     window.settings.cutLength = "-1";
     start(lines(2));
-    EXPECT_EQ(window.calls.back(), kFailure);
+    EXPECT_EQ(fromMessage(window.calls), failureCalls("строка 1: настройки операции не подходят к строке файла"));
     EXPECT_EQ(window.yields, 1) << "the failure comes with the first line's operation";
     EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"a.txt"}));
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A stand-in for the main window that drives the core run and records what the run did to it.
 #include "common/texts.h"
+#include "core/failure.h"
 #include "core/plainrunwindow.h"
 #include "core/run.h"
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -43,7 +45,7 @@ public:
         messages.push_back(std::string(utf8) + (icon == linotvor::MessageIcon::Error ? " [error] " : " [none] ")
                            + std::string(title));
     }
-    void logFailure(std::string_view reason) override { reasons.emplace_back(reason); }
+    void runFailed(const linotvor::Failure& failure) override { reasons.emplace_back(linotvor::reasonOf(failure)); }
     void logNote(std::string_view note) override { notes.emplace_back(note); }
     void YieldToEvents() override
     {
@@ -58,11 +60,24 @@ public:
         return it == captions.end() ? std::string() : it->second;
     }
     // True once the run has finished: the preview points at the result.
-    bool ended() const { return !views.empty(); }
+    bool ended() const { return std::find(views.begin(), views.end(), 2) != views.end(); }
+    // After a failure: the window as a stop leaves it, the source in the preview.
+    bool givenBack() const
+    {
+        auto is = [](const auto& states, linotvor::Control c) { auto it = states.find(c); return it != states.end() && it->second; };
+        using linotvor::Control;
+        return !views.empty() && views.back() == 1 && is(enabled, Control::Timer1) && is(enabled, Control::frmAll)
+            && is(visible, Control::cmdOpen) && is(visible, Control::cmdStart) && is(visible, Control::cmdTxtView)
+            && !is(visible, Control::cmdStop) && tag == "0";
+    }
 };
 
-// The one message of a failed run, as the fake records it.
-inline const std::string kRunFailure =
-    std::string(linotvor::testing::kRunFailed) + " [error] " + linotvor::testing::kRunFailedTitle;
+// The one message of a failed run for the reason the user reads, as the fake records it.
+inline std::string runFailure(const std::string& reason)
+{
+    return linotvor::testing::runFailedBecause(reason) + " [error] " + linotvor::testing::kRunFailedTitle;
+}
+// Its first line, whatever the reason.
+inline const std::string kRunFailureStart = std::string(linotvor::testing::kRunFailed) + "\r";
 
 } // namespace faults

@@ -112,7 +112,7 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
         if (!faults::kSanitized) {
             EXPECT_LE(end.peakBytes, kMemoryFactor * line + kBaseBytes) << "peak " << end.peakBytes / kMiB << " MiB";
         }
-        if (end.report.starts_with(faults::kRunFailure)) {
+        if (end.report.starts_with(faults::kRunFailureStart)) {
             EXPECT_EQ(end.report.find("|100%|"), std::string::npos) << end.report;
         } else {
             EXPECT_EQ(end.report, "|100%|1|" + std::string(c.count));

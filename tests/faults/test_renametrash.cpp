@@ -248,7 +248,7 @@ TEST(RenameTrash, WhereNoTrashCanBeHadNothingChanges)
                                                  | fs::perms::others_exec);
              return true;
          },
-         "исходный файл некуда убрать в корзину: корзину создать нельзя: нет прав на изменение файла или его папки"},
+         "исходный файл некуда убрать в корзину: корзину создать нельзя: нет прав на доступ к файлу или его папке"},
     };
     for (const Case& c : cases) {
         const ScratchFolder scratch;
@@ -299,7 +299,7 @@ TEST(RenameTrash, AReplaceThatFailsAfterTheTrashTakesItsEntryBack)
     });
     ::chmod(work.c_str(), 0755);
     ASSERT_TRUE(end.cleanExit()) << end.exitCode;
-    EXPECT_EQ(end.report, "нет прав на изменение файла или его папки");
+    EXPECT_EQ(end.report, "нет прав на доступ к файлу или его папке");
     EXPECT_EQ(readFile(work + "/a.txt"), kOld);
     EXPECT_EQ(readFile(work + "/a.ltv"), kNew);
     EXPECT_EQ(trashInfosUnder(scratch.path("data")), 0);

@@ -136,7 +136,8 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
             EXPECT_TRUE(S_ISREG(statOf(result).st_mode)) << "a new regular file in the link's place";
             EXPECT_EQ(faults::readFile(result), kResult);
         } else {
-            EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+            EXPECT_EQ(window.messages,
+                      std::vector<std::string>{faults::runFailure("на месте файла результата стоит не обычный файл")});
             EXPECT_EQ(window.yields, 0) << "refused before any line";
             EXPECT_EQ(statOf(result).st_mode, planted.st_mode) << "what stood there is untouched";
             EXPECT_EQ(statOf(result).st_ino, planted.st_ino);
@@ -315,8 +316,13 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
     faults::ScratchFolder dir;
     ::mkfifo((dir.path("fifo.txt")).c_str(), 0666);
     fs::create_directory(dir.path("folder.txt"));
-    const std::string sources[] = {dir.path("fifo.txt"), "/dev/zero", "/dev/null", dir.path("folder.txt")};
-    for (const std::string& source : sources) {
+    const std::pair<std::string, std::string> sources[] = {
+        {dir.path("fifo.txt"), "это именованный канал (FIFO), а не обычный файл"},
+        {"/dev/zero", "это устройство, а не обычный файл"},
+        {"/dev/null", "это устройство, а не обычный файл"},
+        {dir.path("folder.txt"), "это папка, а не файл"},
+    };
+    for (const auto& [source, reason] : sources) {
         SCOPED_TRACE(source);
         const faults::ChildEnd end = faults::runInChild(
             [&](const auto& say) {
@@ -329,7 +335,7 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
             },
             std::uint64_t{1} << 32);   // /dev/zero read as one endless line would run out of this
         EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal;
-        EXPECT_EQ(end.report, faults::kRunFailure);
+        EXPECT_EQ(end.report, faults::runFailure(reason));
         EXPECT_FALSE(fs::exists(dir.path("out.ltv")));
         EXPECT_TRUE(faults::unfinishedFilesFor(dir.path("out.ltv")).empty());
     }

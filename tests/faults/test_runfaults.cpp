@@ -71,12 +71,12 @@ protected:
     static constexpr RunPacing kInBlocks{std::chrono::nanoseconds{0}, 97};
     void fillUpTheSmallFileSystem();
 
-    void expectFailedRun()
+    void expectFailedRun(const std::string& reason)
     {
-        EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+        EXPECT_EQ(window.messages, std::vector<std::string>{faults::runFailure(reason)});
         EXPECT_NE(window.percentage(), "100%") << "a failed run claims to be complete";
         EXPECT_FALSE(window.ended());
-        EXPECT_TRUE(window.visible[Control::cmdStop]);
+        EXPECT_TRUE(window.givenBack());
     }
     // What the result must hold after `lines` lines were handled.
     std::string writtenFor(double lines)
@@ -105,7 +105,7 @@ TEST_F(RunFaults, ResultFolderReadOnly)
     if (end.exitCode == 77)
         GTEST_SKIP() << "cannot give up root here";
     ASSERT_TRUE(end.cleanExit()) << end.signal;
-    EXPECT_EQ(end.report, faults::kRunFailure + "|0%");
+    EXPECT_EQ(end.report, faults::runFailure("нет прав на доступ к файлу или его папке") + "|0%");
     EXPECT_FALSE(std::filesystem::exists(window.result));
     EXPECT_EQ(faults::readFile(window.source), original);
 }
@@ -115,7 +115,7 @@ TEST_F(RunFaults, ResultNameTakenByAFolder)
     prepare(64 * 1024, dir.path("source.ltv"));
     std::filesystem::create_directory(window.result);
     run();
-    expectFailedRun();
+    expectFailedRun("на месте файла результата стоит не обычный файл");
     EXPECT_TRUE(std::filesystem::is_directory(window.result));
     EXPECT_EQ(faults::readFile(window.source), original);
 }
@@ -128,7 +128,7 @@ TEST_F(RunFaults, DiskFullWhileWriting)
         window = FakeRunWindow();
         prepare(bytes, "/dev/full");
         run();
-        expectFailedRun();
+        expectFailedRun("на месте файла результата стоит не обычный файл");
         EXPECT_EQ(faults::readFile(window.source), original);
     }
 }
@@ -163,7 +163,7 @@ void RunFaults::fillUpTheSmallFileSystem()
     if (end.exitCode == 77)
         GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_TRUE(end.cleanExit()) << end.signal << " " << end.report;
-    EXPECT_TRUE(end.report.starts_with(faults::kRunFailure)) << end.report;
+    EXPECT_TRUE(end.report.starts_with(faults::runFailure("на диске не хватает места"))) << end.report;
     EXPECT_EQ(end.report.find("|100%"), std::string::npos) << end.report;
     EXPECT_TRUE(end.report.ends_with("|nothing left")) << end.report;
     EXPECT_EQ(faults::readFile(window.source), original);
@@ -253,7 +253,7 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
         EXPECT_EQ(faults::readFile(window.source), original.substr(0, cut.keep)) << "the run changed the source";
         const std::string written = faults::readFile(window.result);
         if (!window.messages.empty()) {
-            expectFailedRun();
+            expectFailedRun("файл пуст");   // the percentage of a source cut to nothing has no measure
         } else {
             EXPECT_EQ(window.percentage(), "100%");
             EXPECT_TRUE(window.ended());
@@ -316,7 +316,8 @@ TEST_F(RunFaults, TheWindowIsToldWhyTheRunFailed)
         window = FakeRunWindow();
         c.arrange();
         run();
-        EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_TRUE(window.messages[0].starts_with(faults::kRunFailureStart)) << window.messages[0];
         ASSERT_EQ(window.reasons.size(), 1u);
         EXPECT_NE(window.reasons[0].find(c.reason), std::string::npos) << window.reasons[0];
         std::filesystem::remove_all(dir.path("source.ltv"));

@@ -107,11 +107,11 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
 TEST_F(Untidy, AnEmptyFileEndsThroughTheFailureMessage)
 {
     run("", opDeleteEmpty, {});
-    EXPECT_EQ(window.messages, std::vector<std::string>{faults::kRunFailure});
+    EXPECT_EQ(window.messages, std::vector<std::string>{faults::runFailure("файл пуст")});
     EXPECT_EQ(faults::readFile(window.result), "<missing>");
     EXPECT_NE(window.percentage(), "100%");
     EXPECT_FALSE(window.ended());
-    EXPECT_TRUE(window.visible[Control::cmdStop]);
+    EXPECT_TRUE(window.givenBack());
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(WindowOpen, UnreadableFile)
     EXPECT_EQ(r["preview"], "");
     EXPECT_EQ(r["toggle enabled"], "yes");
     EXPECT_EQ(r["messages"], "0") << "the open reports nothing";
-    EXPECT_EQ(r["run message"], faults::kRunFailureMessage);
+    EXPECT_EQ(r["run message"], faults::runFailureMessage("нет прав на доступ к файлу или его папке"));
     EXPECT_EQ(r["after run lblOst"], "0%");
     EXPECT_FALSE(std::filesystem::exists(dir.path("secret.ltv"))) << "the result is opened after the source";
     std::filesystem::permissions(source, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
@@ -70,7 +70,7 @@ TEST(WindowOpen, FolderPickedAsTheFile)
     EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
     EXPECT_EQ(r["preview"], "");
     EXPECT_EQ(r["toggle enabled"], "yes");
-    EXPECT_EQ(r["run message"], faults::kRunFailureMessage);
+    EXPECT_EQ(r["run message"], faults::runFailureMessage("это папка, а не файл"));
     EXPECT_FALSE(std::filesystem::exists(dir.path("notes.ltv")));
     EXPECT_EQ(faults::readFile(folder + "/inside.txt"), kText);
 }
@@ -87,7 +87,7 @@ TEST(WindowOpen, PathsOfOneAndTwoCharacters)
         EXPECT_EQ(r["Label7"], "Файл " + name + ":  " + std::to_string(kText.size()) + " символов,  4 строк.");
         EXPECT_EQ(r["preview"], "first/line\\nsecond\\nПривет/мир\\nlast");
         // No result path: the run cannot open one and says so; nothing else appears.
-        EXPECT_EQ(r["run message"], faults::kRunFailureMessage);
+        EXPECT_EQ(r["run message"], faults::runFailureMessage("неверный путь к файлу"));
         EXPECT_NE(r["after run lblOst"], "100%");
         EXPECT_EQ(faults::readFile(dir.path(name)), kText);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);

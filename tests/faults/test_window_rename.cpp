@@ -341,7 +341,11 @@ TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
     faults::ScratchFolder dir;
     const std::string fifo = dir.path("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    for (const std::string& source : {fifo, std::string("/dev/zero")}) {
+    const std::pair<std::string, std::string> sources[] = {
+        {fifo, "это именованный канал (FIFO), а не обычный файл"},
+        {"/dev/zero", "это устройство, а не обычный файл"},
+    };
+    for (const auto& [source, reason] : sources) {
         SCOPED_TRACE(source);
         const faults::ChildEnd end = faults::inWindowChild(
             [] {
@@ -362,7 +366,7 @@ TEST(WindowRename, SourcesThatAreNoRegularFilesNeverHangTheWindow)
         EXPECT_EQ(r["opened"], "yes");
         EXPECT_EQ(r["Label7"], linotvor::testing::kCounting);
         EXPECT_EQ(r["messages"], "1");
-        EXPECT_EQ(r["message 0"], faults::kRunFailureMessage);
+        EXPECT_EQ(r["message 0"], faults::runFailureMessage(reason));
     }
 }
 

@@ -38,8 +38,11 @@ inline void describe(const linotvor::testing::Window& window, Report& report)
     }
 }
 
-inline const std::string kRunFailureMessage =
-    std::string(linotvor::testing::kRunFailedTitle) + " | " + linotvor::testing::kRunFailed;
+// A failed run's message as a scenario reports it, for the reason the user reads.
+inline std::string runFailureMessage(const std::string& reason)
+{
+    return std::string(linotvor::testing::kRunFailedTitle) + " | " + linotvor::testing::runFailedBecause(reason);
+}
 
 // What a scenario's child reported; {"skipped": "yes"} when it could not run here, and a failure
 // of the test when it did not end cleanly.

@@ -79,7 +79,7 @@ void LogTest::reasonsGoToTheLogWhenAsked()
     window->txtSmooth_LostFocus();
 
     QCOMPARE(window.platform.messages.size(), 1);
-    QCOMPARE(window.platform.messages[0].text, QString::fromUtf8(kRunFailed));
+    QCOMPARE(window.platform.messages[0].text, QString::fromStdString(runFailedBecause("файл пуст")));
     if (!shown) {
         QCOMPARE(logged, QStringList());
         return;

@@ -261,11 +261,11 @@ void RoadTest::failureMessageReachesTheUserIntact()
     window.control<QComboBox>("cboType")->setCurrentIndex(2);
     QVERIFY(window.click("cmdStart"));
     QCOMPARE(window.platform.messages.size(), 1);
-    QCOMPARE(window.platform.messages[0].text, QStringLiteral("Проверьте путь к НЕПУСТОМУ открываемому файлу !"));
+    QCOMPARE(window.platform.messages[0].text, QStringLiteral("Проверьте путь к НЕПУСТОМУ открываемому файлу !\rПричина: файл пуст"));
     QCOMPARE(window.platform.messages[0].title, QStringLiteral("Ошибка открытия файла:"));
     QCOMPARE(window.platform.messages[0].icon, MessageIcon::Error);
-    QVERIFY(window.control<QWidget>("cmdStop")->isVisible());   // the window stays in its run state
-    QVERIFY(window.control<QWidget>("cmdOpen")->isHidden());
+    QVERIFY(window.control<QWidget>("cmdStop")->isHidden());   // the window is given back
+    QVERIFY(window.control<QWidget>("cmdOpen")->isVisible());
 }
 
 QTEST_MAIN(RoadTest)
