@@ -100,6 +100,7 @@ struct Case {
     int width = 65534;
     bool ignoreCase = false;
     std::vector<Peer> peers = {}; // on the other convention's file, in a UTF-8 locale
+    bool regex = false;           // the search text a pattern
 };
 
 LineSettings settingsOf(const Case& c, CodePage codePage, LineEnds lineEnds)
@@ -114,6 +115,7 @@ LineSettings settingsOf(const Case& c, CodePage codePage, LineEnds lineEnds)
     s.FirstSim = static_cast<float>(c.first);
     s.LenLine = static_cast<float>(c.width);
     s.ignoreCase = c.ignoreCase;
+    s.regex = c.regex;
     s.convention = conventionOf(codePage, lineEnds);
     return s;
 }
@@ -200,6 +202,11 @@ std::vector<Case> cases()
         {"replace", opReplace, "/", alternating, {}, 0, 1, 65534, false,
          {{"sed", {"sed", "s/\\//(/;s/\\//)/;s/\\//(/;s/\\//)/", "{}"}},
           {"gawk", {"gawk", "{sub(/\\//,\"(\");sub(/\\//,\")\");sub(/\\//,\"(\");sub(/\\//,\")\")}1", "{}"}}}},
+        {"delete containing, pattern (дом|жук)/", opDeleteContaining, QStringLiteral("(?:дом|жук)/"), {}, {}, 0, 1, 65534, false,
+         {{"rg", {"rg", "--no-config", "-v", "(?:дом|жук)/", "{}"}},
+          {"grep", {"grep", "-avE", "(дом|жук)/", "{}"}},
+          {"sed", {"sed", "-E", "/(дом|жук)\\//d", "{}"}}},
+         true},
         {"replace, columns 5 to 14", opReplace, "/", alternating, {}, 0, 5, 10, false,
          {{"gawk", {"gawk", "{w=substr($0,5,10);sub(/\\//,\"(\",w);sub(/\\//,\")\",w);sub(/\\//,\"(\",w);sub(/\\//,\")\",w);"
                             "$0=substr($0,1,4) w substr($0,15)}1", "{}"}}}},
@@ -238,7 +245,7 @@ int main(int argc, char** argv)
         noteCaseCost(c, standard.name, byDefault);
         for (const Convention& other : others) {
             // The line end cases on the Windows-1251 file with LF; all of them in UTF-8.
-            const bool byLineEnd = c.first == 1 && c.cut == 0 && !c.search.toLower().contains(QStringLiteral("ёлка"));
+            const bool byLineEnd = c.first == 1 && c.cut == 0 && !c.regex && !c.search.toLower().contains(QStringLiteral("ёлка"));
             if (other.codePage == CodePage::Windows1251 && !byLineEnd)
                 continue;
             const std::string label = std::string(other.name) + ": " + c.name;
