@@ -1,7 +1,9 @@
 // Many short lines at once, for the operations that keep a line's bytes, drop some of them or
 // append to them: 64 bytes at a time are looked at for both the line ends (CR LF; or LF, with or
 // without a CR before it) and the places where the search text may begin, and the places found
-// are handled in order. Lines written unchanged are copied in
+// are handled in order. LF files took the line forms until these took their ends too: bench_text
+// (one run, load 30) cutting to the end 349 MB/s before, 706 after; deleting lines containing 593
+// and 761. Lines written unchanged are copied in
 // runs, and a replacement of single characters is made in the copy itself, where the
 // line-by-line way reads each line, copies it into a buffer of its own and then into the write
 // buffer.

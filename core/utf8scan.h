@@ -4,6 +4,10 @@
 // characters are the bytes that are not of the form 10xxxxxx, a mask and a bit count. Anything
 // else (longer characters, bytes outside a valid sequence) is walked as advanceCounting walks it,
 // which stays the reference this form is checked against.
+// bench_text, UTF-8 file with LF, deleting at columns 5 to 14 (one run, both builds at once on
+// pinned cores, load 30): 360 MB/s walking characters line by line, 619 counting them in the
+// block forms; the per-character walk of the last bytes before a place was perf's hot spot until
+// they too were counted sixteen at a time (user time 0.40 s against 0.27).
 #include "core/characters.h"
 #include <cstddef>
 #include <cstdint>
