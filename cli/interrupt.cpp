@@ -1,6 +1,8 @@
 #include "cli/interrupt.h"
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <unistd.h>
 
 namespace linotvor::cli {
@@ -46,6 +48,22 @@ void catchInterrupt()
 bool interrupted()
 {
     return seen != 0;
+}
+
+bool waitForInput(int fd)
+{
+    // The ending signals are held off from the look at the flag until ppoll lets them in again:
+    // one that came in between would otherwise be noted while the read blocks on.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals)
+        sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    pollfd watched{fd, POLLIN, 0};
+    while (!interrupted() && ::ppoll(&watched, 1, nullptr, &before) < 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return !interrupted();
 }
 
 void endAsInterrupted()

@@ -9,6 +9,8 @@ namespace linotvor::cli {
 // them, so a read of the standard input that waits for a pipe returns and the note is seen.
 void catchInterrupt();
 bool interrupted();
+// Waits until `fd` can be read (or is at its end); false once one of those signals has come.
+bool waitForInput(int fd);
 // Ends the program as killed by the signal that came, so that a calling shell stops its script
 // as well.
 [[noreturn]] void endAsInterrupted();

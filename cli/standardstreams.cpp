@@ -22,7 +22,7 @@ Copy copyAll(int in, int out)
 {
     std::vector<char> buffer(kCopyBufferSize);
     for (;;) {
-        if (interrupted())
+        if (!waitForInput(in))
             return Copy::Interrupted;
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
@@ -66,12 +66,16 @@ std::string freeResultName(const std::string& folder)
 std::unique_ptr<SpooledInput> SpooledInput::fromStandardInput()
 {
     const std::string folder = nativePath(QDir::tempPath());
+    // The result's name first: finding it makes a file for a moment, and once the copy of the
+    // input is open nothing in the folder has a name of this run's.
+    std::string result = freeResultName(folder);
+    if (result.empty())
+        return nullptr;
     const int fd = unnamedFile(folder);
     if (fd < 0)
         return nullptr;
-    std::string result = freeResultName(folder);
     struct stat status {};
-    if (result.empty() || copyAll(STDIN_FILENO, fd) != Copy::Done || ::fstat(fd, &status) != 0) {
+    if (copyAll(STDIN_FILENO, fd) != Copy::Done || ::fstat(fd, &status) != 0) {
         ::close(fd);
         return nullptr;
     }
