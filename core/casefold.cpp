@@ -116,17 +116,6 @@ bool matchesUtf8At(std::string_view s, std::size_t at, std::string_view t, const
     return true;
 }
 
-const std::array<unsigned char, 256>& caseFoldTable() noexcept
-{
-    return kFold;
-}
-
-std::int64_t findTextIgnoringCase(std::string_view s, std::string_view t) noexcept
-{
-    const std::size_t at = findIgnoringCase(s, t, windows1251CaseFold(), Characters::SingleByte);
-    return at == npos ? 0 : static_cast<std::int64_t>(at) + 1;
-}
-
 const CaseFold& windows1251CaseFold() noexcept
 {
     static const CaseFold fold = makeWindows1251Fold();

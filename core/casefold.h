@@ -10,14 +10,6 @@
 
 namespace linotvor {
 
-const std::array<unsigned char, 256>& caseFoldTable() noexcept;
-
-inline unsigned char foldCase(unsigned char c) noexcept { return caseFoldTable()[c]; }
-inline char foldCase(char c) noexcept { return static_cast<char>(foldCase(static_cast<unsigned char>(c))); }
-
-// Column of the first t in s regardless of case, as FindText counts columns.
-std::int64_t findTextIgnoringCase(std::string_view s, std::string_view t) noexcept;
-
 // The rules of Windows-1251, two-byte UTF-8 characters without partners.
 const CaseFold& windows1251CaseFold() noexcept;
 const CaseFold& caseFoldOf(const TextConvention& convention) noexcept;

@@ -185,7 +185,6 @@ struct channeldetail::Writer {
     int fd = -1;
     int error = 0;                // errno of a failed write, kept until it is reported
     bool quit = false;
-    pid_t owner = ::getpid();     // a forked child has no such thread
     off_t written = 0;            // by this thread, from where the channel began
     off_t sent = 0;               // of those, handed to the disk's write-back
     std::thread thread{[this] { work(); }};
@@ -257,12 +256,9 @@ namespace {
 using channeldetail::Writer;
 
 // The channel's writer, made at its first full buffer, and the second buffer, kept between opens;
-// null when there is no memory or no thread for them, and the channel then writes by itself. A
-// child forked while the channel was open makes its own.
+// null when there is no memory or no thread for them, and the channel then writes by itself.
 Writer* writerOf(Channel& c)
 {
-    if (c.writer && c.writer->owner != ::getpid())
-        c.writer = nullptr; // the parent's: its thread is not here, so it can be neither used nor joined
     try {
         if (!c.spare)
             c.spare = std::make_unique<char[]>(kBufferSize + channeldetail::kScanPadding);
@@ -277,7 +273,7 @@ Writer* writerOf(Channel& c)
 // Waits for the buffer being written out; throws if its write failed.
 void finishWriting(Channel& c)
 {
-    if (!c.writer || c.writer->owner != ::getpid())
+    if (!c.writer)
         return;
     if (const int error = c.writer->finish())
         throw systemFailure("write", error);
@@ -345,9 +341,8 @@ void closeChannel(Channel& c, std::optional<Failure>& firstFailure, int& closeEr
                 closeErrno = ENOMEM;
         }
     }
-    // The writer's thread ends with the channel: no thread is left to a fork between runs.
-    if (c.writer && c.writer->owner == ::getpid())
-        delete c.writer;
+    // The writer's thread ends with the file: no thread is left between runs.
+    delete c.writer;
     c.writer = nullptr;
     if (::close(c.fd) != 0 && c.writing && closeErrno == 0)
         closeErrno = errno;
@@ -367,9 +362,7 @@ Channel::~Channel()
 {
     std::optional<Failure> ignored;
     int ignoredErrno = 0;
-    closeChannel(*this, ignored, ignoredErrno);
-    if (writer && writer->owner == ::getpid())
-        delete writer;
+    closeChannel(*this, ignored, ignoredErrno); // ends the writer with the file
 }
 
 std::string_view readLineSlowly(Channel& c)

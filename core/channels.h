@@ -9,7 +9,7 @@
 //   everything fails at its next read or write and takes its own failure path: that is how
 //   nested handlers end each other.
 // Whatever is still open when the object goes is flushed and closed, quietly.
-#include "core/channeltable.h"
+#include "core/channelstate.h"
 #include "core/convention.h"
 #include "core/text.h"
 #include <array>

@@ -87,8 +87,6 @@ inline std::size_t advanceCharacters(std::string_view s, std::size_t from, std::
     return advanceCounting(s, from, count, characters, passed);
 }
 
-std::int64_t characterCount(std::string_view s, Characters characters) noexcept;
-
 // Every byte is part of a valid UTF-8 sequence.
 bool isValidUtf8(std::string_view s) noexcept;
 
@@ -100,14 +98,5 @@ inline bool isAscii(std::string_view s) noexcept
             return false;
     return true;
 }
-
-// The text primitives of core/text.h counting characters of the convention.
-std::string_view midCharacters(std::string_view s, std::int64_t p, std::int64_t n, Characters characters);
-std::string_view leftCharacters(std::string_view s, std::int64_t n, Characters characters);
-std::string_view rightCharacters(std::string_view s, std::int64_t n, Characters characters);
-// The same for an s of `length` characters, already counted.
-std::string_view rightCharacters(std::string_view s, std::int64_t n, std::int64_t length, Characters characters);
-// Column of the first t in s, counted in characters; 0 if absent or s empty; 1 if t is empty.
-std::int64_t findCharacters(std::string_view s, std::string_view t, Characters characters) noexcept;
 
 } // namespace linotvor

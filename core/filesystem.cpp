@@ -55,29 +55,6 @@ void checkRegularFile(const std::string& path)
         throw Failure(causeOfKind(status.st_mode), "not a regular file");
 }
 
-void DeleteFile(const std::string& path)
-{
-    checkPath(path);
-    if (::unlink(path.c_str()) != 0)
-        throw systemFailure("DeleteFile");
-}
-
-void RenameFile(const std::string& from, const std::string& to)
-{
-    checkPath(from);
-    checkPath(to);
-    // RENAME_NOREPLACE makes "fails if `to` exists" one atomic step where the file system allows it.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        throw systemFailure("RenameFile");
-    struct stat status {};
-    if (::lstat(to.c_str(), &status) == 0)
-        throw Failure("файл с новым именем уже есть", "RenameFile: the new name exists");
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        throw systemFailure("RenameFile");
-}
-
 bool sameFile(const std::string& a, const std::string& b) noexcept
 {
     if (a.empty() || b.empty())

@@ -17,8 +17,6 @@ std::int64_t FileSize(const std::string& path);          // bytes; fails if miss
 std::string FindFile(const std::string& path);
 // Fails, with its cause, unless a regular file is at `path` (a link to one counts).
 void checkRegularFile(const std::string& path);
-void DeleteFile(const std::string& path);                // fails if missing or not deletable
-void RenameFile(const std::string& from, const std::string& to); // fails if missing or `to` exists
 
 // True when both paths name the same file: the same path, or one file through a link (hard or
 // symbolic, links followed). An empty path names no file.

@@ -3,6 +3,7 @@
 #include "core/characters.h"
 #include "core/failure.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include <cmath>
 #include <optional>
 
@@ -108,7 +109,7 @@ public:
     }
 
     // The count once the text has ended.
-    std::int64_t total() const { return count_ + characterCount(waiting_, characters_); }
+    std::int64_t total() const { return count_ + TextLength(waiting_, characters_); }
 
 private:
     Characters characters_;

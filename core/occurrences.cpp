@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -254,9 +255,9 @@ std::size_t OccurrenceSearch::beforeLength(std::string_view text, const Window& 
     if (wholeFirstSim_)
         return window.start + found.start;
     const Characters characters = settings_.convention.characters;
-    const std::int64_t p = characterCount(text.substr(window.start, found.start), characters) + 1;
+    const std::int64_t p = TextLength(text.substr(window.start, found.start), characters) + 1;
     const double k = static_cast<double>(settings_.FirstSim) + static_cast<double>(p) - 1;
-    return leftCharacters(text, RoundToWhole(k - 1), characters).size();
+    return LeftText(text, RoundToWhole(k - 1), characters).size();
 }
 
 LineResult OccurrenceSearch::transform(std::string_view line, std::string& work, LineYield* yield) const
@@ -297,12 +298,12 @@ LineResult OccurrenceSearch::replace(std::string_view line, std::string& work, L
         std::size_t beforeCount = beforeLength(current, window, *found);
         std::size_t afterStart = window.start + found->end;
         if (!wholeFirstSim_) {   // the pieces as the formulas measure them from the unrounded column
-            const std::int64_t length = characterCount(current, characters);
-            const std::int64_t p = characterCount(subject.substr(0, found->start), characters) + 1;
-            const std::int64_t matched = characterCount(subject.substr(found->start, found->end - found->start), characters);
+            const std::int64_t length = TextLength(current, characters);
+            const std::int64_t p = TextLength(subject.substr(0, found->start), characters) + 1;
+            const std::int64_t matched = TextLength(subject.substr(found->start, found->end - found->start), characters);
             const double k = static_cast<double>(settings_.FirstSim) + static_cast<double>(p) - 1;
             const double count = static_cast<double>(length) - static_cast<double>(matched) - k + 1;
-            afterStart = current.size() - rightCharacters(current, RoundToWhole(count), length, characters).size();
+            afterStart = current.size() - RightText(current, RoundToWhole(count), length, characters).size();
         }
         spare_.assign(current.substr(0, beforeCount));
         entryText(entry, subject, spare_);

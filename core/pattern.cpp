@@ -3,6 +3,7 @@
 #include "core/casefold.h"
 #include "core/characters.h"
 #include "core/failure.h"
+#include "core/text.h"
 #include <pcre2.h>
 #include <array>
 #include <clocale>
@@ -126,7 +127,7 @@ Pattern::Pattern(std::string_view text, const TextConvention& convention, bool i
                                 compileContext);
     pcre2_compile_context_free(compileContext);
     if (!code_->code) {
-        const std::int64_t column = characterCount(text.substr(0, std::min<std::size_t>(offset, text.size())),
+        const std::int64_t column = TextLength(text.substr(0, std::min<std::size_t>(offset, text.size())),
                                                    convention.characters);
         const std::string where = column == 0 ? "в самом начале" : "после знака " + std::to_string(column);
         throw Failure("в регулярном выражении ошибка " + where + ": " + pcre2Message(error), "pcre2_compile");

@@ -18,12 +18,12 @@ Characters charactersOf(const LineSettings& settings)
 
 std::int64_t length(std::string_view L, const LineSettings& settings)
 {
-    return characterCount(L, charactersOf(settings));
+    return TextLength(L, charactersOf(settings));
 }
 
 Text left(std::string_view L, std::int64_t n, const LineSettings& settings)
 {
-    return Text(leftCharacters(L, n, charactersOf(settings)));
+    return LeftText(L, n, charactersOf(settings));
 }
 
 // Column of S in the search window of L, or 0.
@@ -31,9 +31,9 @@ std::int64_t findInWindow(std::string_view L, const LineSettings& settings)
 {
     const auto W = RoundToWhole<std::int32_t>(settings.FirstSim);
     const auto N = RoundToWhole<std::int32_t>(settings.LenLine);
-    const Text window(midCharacters(L, W, N, charactersOf(settings)));
+    const Text window = MidText(L, W, N, charactersOf(settings));
     if (!settings.ignoreCase)
-        return findCharacters(window, settings.searchText, charactersOf(settings));
+        return FindText(window, settings.searchText, charactersOf(settings));
     const std::size_t at = findIgnoringCase(window, settings.searchText, caseFoldOf(settings.convention), charactersOf(settings));
     return at == std::string_view::npos ? 0 : length(std::string_view(window).substr(0, at), settings) + 1;
 }
@@ -53,7 +53,7 @@ Text after(std::string_view L, std::string_view S, double k, const LineSettings&
 {
     const std::int64_t lengthL = length(L, settings);
     const double count = static_cast<double>(lengthL) - static_cast<double>(length(S, settings)) - k + 1;
-    return Text(rightCharacters(L, RoundToWhole(count), lengthL, charactersOf(settings)));
+    return RightText(L, RoundToWhole(count), lengthL, charactersOf(settings));
 }
 
 } // namespace

@@ -157,7 +157,8 @@ private:
     void endProgram();
     void reportCheckChange(QListWidgetItem* item);
     bool deliverCharacterKey(QObject* watched, QKeyEvent* key);
-    bool dropMouseButton(QObject* watched, QMouseEvent* mouse);
+    // Notes when Start was clicked, and drops the presses and releases that must do nothing.
+    bool watchMouseButton(QObject* watched, QMouseEvent* mouse);
     void deliverFocusChange(QObject* watched, QFocusEvent* focus);
     void ShowPage();
     void showPageText(const std::vector<PageLine>& page);

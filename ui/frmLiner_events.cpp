@@ -104,7 +104,7 @@ bool frmLiner::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-        return dropMouseButton(watched, static_cast<QMouseEvent*>(event));
+        return watchMouseButton(watched, static_cast<QMouseEvent*>(event));
     default:
         return QMainWindow::eventFilter(watched, event);
     }
@@ -128,7 +128,7 @@ bool frmLiner::deliverCharacterKey(QObject* watched, QKeyEvent* key)
     return KeyAscii == 0;
 }
 
-bool frmLiner::dropMouseButton(QObject* watched, QMouseEvent* mouse)
+bool frmLiner::watchMouseButton(QObject* watched, QMouseEvent* mouse)
 {
     const bool press = mouse->type() != QEvent::MouseButtonRelease;
     if (watched == txtSmooth) {

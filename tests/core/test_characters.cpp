@@ -5,6 +5,7 @@
 #include "common/wholeline.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
+#include "core/text.h"
 #include "core/transform.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,21 +41,21 @@ TEST(Characters, AValidSequenceIsOneCharacterAndAnyOtherByteOneOfItsOwn)
         {"bytes no sequence begins with", "\xFF\xFE\xF5", 3, false},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(characterCount(row.bytes, utf8), row.count) << row.name;
+        EXPECT_EQ(TextLength(row.bytes, utf8), row.count) << row.name;
         EXPECT_EQ(isValidUtf8(row.bytes), row.valid) << row.name;
-        EXPECT_EQ(characterCount(row.bytes, Characters::SingleByte), static_cast<std::int64_t>(row.bytes.size())) << row.name;
+        EXPECT_EQ(TextLength(row.bytes, Characters::SingleByte), static_cast<std::int64_t>(row.bytes.size())) << row.name;
     }
     // Columns and lengths in characters; no piece ever splits a sequence.
     const std::string line = "\xD0\x96\xD1\x83\xD0\xBA/\xE2\x82\xAC\xFF"; // Жук/€ and a stray byte
-    EXPECT_EQ(midCharacters(line, 2, 2, utf8), "\xD1\x83\xD0\xBA");
-    EXPECT_EQ(leftCharacters(line, 4, utf8), "\xD0\x96\xD1\x83\xD0\xBA/");
-    EXPECT_EQ(rightCharacters(line, 2, utf8), "\xE2\x82\xAC\xFF");
-    EXPECT_EQ(findCharacters(line, "/", utf8), 4);
-    EXPECT_EQ(findCharacters(line, "\xFF", utf8), 6);
+    EXPECT_EQ(MidText(line, 2, 2, utf8), "\xD1\x83\xD0\xBA");
+    EXPECT_EQ(LeftText(line, 4, utf8), "\xD0\x96\xD1\x83\xD0\xBA/");
+    EXPECT_EQ(RightText(line, 2, utf8), "\xE2\x82\xAC\xFF");
+    EXPECT_EQ(FindText(line, "/", utf8), 4);
+    EXPECT_EQ(FindText(line, "\xFF", utf8), 6);
     // The bytes of a search text inside another character are not a place of it.
-    EXPECT_EQ(findCharacters("\xE2\x82\xAC\x82\xAC", "\x82\xAC", utf8), 2);
-    EXPECT_THROW(midCharacters(line, 0, 1, utf8), Failure);
-    EXPECT_THROW(leftCharacters(line, -1, utf8), Failure);
+    EXPECT_EQ(FindText("\xE2\x82\xAC\x82\xAC", "\x82\xAC", utf8), 2);
+    EXPECT_THROW(MidText(line, 0, 1, utf8), Failure);
+    EXPECT_THROW(LeftText(line, -1, utf8), Failure);
 }
 
 // The case rules a code page would bring for Ж and ж, Latin, and Ё (U+0401) for ё (U+0451).

@@ -80,26 +80,6 @@ TEST_F(FileSystem, FindFileFailsWhenTheLookupItselfFails)
     }
 }
 
-TEST_F(FileSystem, DeleteFileAndRenameFileFailWhenTheyCannotWork)
-{
-    const std::string a = scratch.write("a.txt", "A");
-    const std::string b = scratch.write("b.txt", "B");
-    EXPECT_THROW(RenameFile(a, b), Failure) << "the new name exists";
-    EXPECT_EQ(readBytes(a), "A");
-    EXPECT_EQ(readBytes(b), "B");
-    EXPECT_THROW(RenameFile(scratch.path("missing"), scratch.path("c.txt")), Failure);
-
-    RenameFile(a, scratch.path("c.txt"));
-    EXPECT_FALSE(exists(a));
-    EXPECT_EQ(readBytes(scratch.path("c.txt")), "A");
-
-    DeleteFile(b);
-    EXPECT_FALSE(exists(b));
-    EXPECT_THROW(DeleteFile(b), Failure) << "missing";
-    ::mkdir(scratch.path("folder").c_str(), 0777);
-    EXPECT_THROW(DeleteFile(scratch.path("folder")), Failure);
-}
-
 TEST_F(FileSystem, SameFileKnowsOneFileByEveryName)
 {
     const std::string a = scratch.write("a.txt", "A");

@@ -7,6 +7,16 @@
 
 namespace {
 
+using linotvor::windows1251CaseFold;
+
+// Column of the first t in s regardless of case, by the default code page's rules, as FindText
+// counts columns.
+std::int64_t findTextIgnoringCase(std::string_view s, std::string_view t)
+{
+    const std::size_t at = linotvor::findIgnoringCase(s, t, windows1251CaseFold(), linotvor::Characters::SingleByte);
+    return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
 TEST(CaseFold, AgreesWithQtWhereverTheCodePageHoldsTheLowerCase)
 {
     QStringDecoder decoder("windows-1251");
@@ -21,7 +31,7 @@ TEST(CaseFold, AgreesWithQtWhereverTheCodePageHoldsTheLowerCase)
         const QString lowered(decoded[0].toLower());
         const QByteArray encoded = encoder.encode(lowered);
         const bool exact = !encoder.hasError() && encoded.size() == 1 && decoder.decode(encoded) == lowered;
-        const unsigned char folded = linotvor::foldCase(static_cast<unsigned char>(byte));
+        const unsigned char folded = windows1251CaseFold().bytes[static_cast<std::size_t>(byte)];
         if (exact)
             EXPECT_EQ(folded, static_cast<unsigned char>(encoded[0])) << "byte " << byte;
         else
@@ -39,12 +49,11 @@ TEST(CaseFold, TheDerivedRulesOfWindows1251AreTheCoresOwn)
 {
     const auto derived = linotvor::caseFoldFor(linotvor::CodePage::Windows1251);
     ASSERT_TRUE(derived);
-    EXPECT_EQ(derived->bytes, linotvor::caseFoldTable());
+    EXPECT_EQ(derived->bytes, windows1251CaseFold().bytes);
 }
 
 TEST(CaseFold, FindsTheSearchTextRegardlessOfCase)
 {
-    using linotvor::findTextIgnoringCase;
     EXPECT_EQ(findTextIgnoringCase("abcABC", "Ca"), 3);
     EXPECT_EQ(findTextIgnoringCase("x\xC0\xE1", "\xE0\xC1"), 2); // Аб found as аБ
     EXPECT_EQ(findTextIgnoringCase("\xA8\xB8", "\xB8\xB8"), 1);  // Ёё

@@ -33,7 +33,8 @@ struct Channel {
     std::size_t headBytes = static_cast<std::size_t>(-1);
     bool lineContinues = false;       // the head of a line came alone: its rest is still to be read
     // Writing: a full buffer goes to a thread of its own, which writes it while the next one
-    // fills. Kept between opens, as the buffer is.
+    // fills. The spare buffer is kept between opens, as the buffer is; the thread ends when the
+    // file is closed.
     std::unique_ptr<char[]> spare;    // the buffer being written out, or the next one to fill
     struct Writer* writer = nullptr;
 };
@@ -62,23 +63,23 @@ inline std::string_view lfLineEnd(std::string_view line, std::string_view& end)
     return line;
 }
 
-// The first CR (or `end`) in [p, limit), or null. May read up to 15 bytes past limit, inside
+// The first CR (or `terminator`) in [p, limit), or null. May read up to 15 bytes past limit, inside
 // the padding. A loop of its own beside forEachByte (core/bytescan.h), which must read only inside
 // its range and reports every place: the padding spares this one its tail, and the first place
 // ends it. Reading every line of 100 MB of ~30-byte lines, best of 7, five pairs: 2100 MB/s with
 // this, 2020 MB/s with forEachByte in its place.
-inline const char* findLineEnd(const char* p, const char* limit, char end = '\r')
+inline const char* findLineEnd(const char* p, const char* limit, char terminator = '\r')
 {
 #if defined(__SSE2__)
     for (; p < limit; p += 16) {
-        if (const unsigned mask = matchMask16(p, end)) {
+        if (const unsigned mask = matchMask16(p, terminator)) {
             const char* found = p + __builtin_ctz(mask);
             return found < limit ? found : nullptr;
         }
     }
     return nullptr;
 #else
-    return static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(limit - p)));
+    return static_cast<const char*>(std::memchr(p, terminator, static_cast<std::size_t>(limit - p)));
 #endif
 }
 
