@@ -24,7 +24,8 @@ app=
 same() { cmp -s "$1" "$2"; }
 not() { ! "$@"; }
 running() { kill -0 "$app" 2>/dev/null; }
-# The refresh runs once a second: a little more than that has certainly seen a change.
+# The refresh runs once a second: a little more than that has seen a change on an idle machine.
+# Only pictures that must hold still wait so; a click waits for what it needs to be on screen.
 tick() { sleep 1.2; }
 
 xsession_start 1280x1024x24 wm
@@ -76,6 +77,12 @@ white() {
 }
 # Whether the region x y width height of the client area now looks other than the picture $5.
 changed() { shot "$work/look" "$1" "$2" "$3" "$4" && ! cmp -s "$work/look" "$5"; }
+# Start's and Rename's captions, against their pictures while Start is disabled and Rename hidden
+# (taken with an open file, no result and no search text).
+start_region="60 203 100 15"
+rename_region="33 119 100 15"
+start_enabled() { changed $start_region "$work/start-disabled"; }
+rename_shown() { changed $rename_region "$work/rename-hidden"; }
 # The program's windows on screen besides the main one: popups, tooltips, dialogs.
 others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" || true; }
 # Whether a popup of the program (a menu, a drop-down list) is on screen: a window of its own,
@@ -162,6 +169,10 @@ for type in 0 1 2 3 4; do
   choose "$type"
   tick
   settled_settings "$work/first$type"
+  if ((type == 1)); then # the refresh that showed the panel disabled Start: no search text
+    shot "$work/start-disabled" $start_region
+    shot "$work/rename-hidden" $rename_region
+  fi
   ((type == 4)) || end_with_esc
 done
 # A walk through all twenty ordered pairs of the five operations, from 4.
@@ -202,7 +213,7 @@ esc_closes() {
 # to 140 pixels, or 105 to 147.
 help_menu() { xdotool mousemove $((X + 122)) $((Y + menu / 2)) sleep 0.1 click 1; }
 choose 0
-tick
+within 60 white 573 61 || fail "the replacement box did not show"
 esc_closes "the menu «Помощь»" "105 5 60 30" help_menu
 esc_closes "the operation list" "20 52 130 15" click 90 37
 click 573 61
@@ -213,10 +224,11 @@ click 536 90         # «Удалить выбранную строку» with n
 esc_closes "the search box's context menu" "310 67 60 30" click 305 55 3
 esc_closes "the replacement box's context menu" "578 73 60 30" click 573 61 3
 esc_closes "the preview's context menu" "346 326 60 30" click 341 314 3
+shot "$work/no-cut-box" 200 85 20 15   # where the append panel's cut check box shows
 choose 3
-tick
+within 60 changed 200 85 20 15 "$work/no-cut-box" || fail "the append panel did not show"
 click 207 92   # the cut check box: the cut length box shows
-tick
+within 60 white 387 95 || fail "the cut length box did not show"
 esc_closes "the append box's context menu" "319 70 60 30" click 314 58 3
 esc_closes "the cut length box's context menu" "392 107 60 30" click 387 95 3
 
@@ -227,9 +239,10 @@ tap_start_and_rename() {
   rm -f "$result"
   cp "$work/original" "$source"
   click "$x" "$y"
+  within 60 start_enabled || fail "Start is not enabled before the tap after $name"
   tap 110 210
   within 60 same "$result" "$expected" || fail "a tap on Start after $name: no run, or not the expected result"
-  tick   # the refresh shows Rename
+  within 60 rename_shown || fail "the refresh did not show Rename after $name"
   click "$x" "$y"
   tap 83 126
   within 60 sh -c "cmp -s '$source' '$expected' && ! test -e '$result'" ||
@@ -240,11 +253,10 @@ click 314 58
 xdotool type --delay 15 '++++++++'
 click 387 95
 xdotool type --delay 15 '12'
-tick
 tap_start_and_rename "the cut length box" 387 95 "$work/appended"
 tap_start_and_rename "the append box" 314 58 "$work/appended"
 choose 0
-tick
+within 60 white 573 61 || fail "the replacement box did not show"
 click 305 55
 xdotool type --delay 15 '/'
 click 573 61
@@ -252,7 +264,6 @@ for entry in '(' ')' '(' ')'; do
   xdotool type --delay 15 "$entry"
   xdotool key Return
 done
-tick
 tap_start_and_rename "the search box" 305 55 "$work/replaced"
 tap_start_and_rename "the replacement box" 573 61 "$work/replaced"
 
