@@ -1,5 +1,6 @@
 #include "files/disk.h"
 #include "core/channels.h"
+#include "core/charactersize.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
 #include "core/run.h"
@@ -14,6 +15,16 @@ std::int64_t fileSize(const QString& path)
         return FileSize(nativePath(path));
     } catch (const Failure& failure) {
         logFailed(lcFiles(), QStringLiteral("the size of ") + path, failure);
+        throw;
+    }
+}
+
+std::int64_t fileSizeInCharacters(const QString& path, Characters characters)
+{
+    try {
+        return FileSizeInCharacters(nativePath(path), characters);
+    } catch (const Failure& failure) {
+        logFailed(lcFiles(), QStringLiteral("the size in characters of ") + path, failure);
         throw;
     }
 }

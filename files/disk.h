@@ -2,6 +2,7 @@
 // What the window asks of the disk, by its own paths: files/ alone turns a QString into the file
 // system's bytes. Counting lines: linecount.h; the preview's page: previewpage.h; the result and
 // the replace: replacesource.h.
+#include "core/convention.h"
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ class TransformationRun;   // core/run.h
 
 // The size in bytes of the file at `path`; fails when nothing is there, or a folder.
 std::int64_t fileSize(const QString& path);
+// The size in characters of the text's code page: bytes in a single-byte one, characters in UTF-8.
+std::int64_t fileSizeInCharacters(const QString& path, Characters characters);
 
 // Whether a regular file is at `path` (a link to one counts). A lookup that fails (a drive gone
 // away) counts as missing rather than failing.

@@ -53,7 +53,7 @@ struct PageLine;
 // The invisible file-open control: its FileName is the source path and survives a cancel.
 struct FileOpenDialog {
     QString DialogTitle;
-    QString Filter;     // description|pattern
+    QString Filter;     // description|pattern, pair after pair; the first is the one shown first
     QString FileName;   // "" until the first choice
 };
 

@@ -233,7 +233,8 @@ void frmLiner::buildControls()
     Label2 = label(frmIn, "Label2", twipsRect(225, 855, 2895, 195), QStringLiteral("Параметры поиска"));
 
     cldFileName.DialogTitle = QStringLiteral("Файл для чтения");
-    cldFileName.Filter = QStringLiteral("Текстовые (*.txt)|*.txt");
+    // Beside text files, any file: a Linux user's .csv, .conf, .log and names without an extension.
+    cldFileName.Filter = QStringLiteral("Текстовые (*.txt)|*.txt|Все файлы (*)|*");
     Label3 = label(frmAll, "Label3", twipsRect(720, 180, 2130, 195), QStringLiteral("Тип обработки :"));
 
     lblNameFile = label(client, "lblNameFile", twipsRect(180, 3645, 7710, 240), QStringLiteral("И вот что получилось :"));

@@ -24,10 +24,15 @@ QString numberText(std::int64_t n)
     return QString::fromStdString(NumberToText(n));
 }
 
-// The dialog's filter is stored as description|pattern; Qt shows the description, which names the pattern.
+// The dialog's filter is stored as description|pattern pairs; Qt takes the descriptions, which
+// name their patterns, one after another between ";;".
 QString qtFilter(const QString& filter)
 {
-    return filter.section(QLatin1Char('|'), 0, 0);
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        descriptions.append(parts[i]);
+    return descriptions.join(QStringLiteral(";;"));
 }
 
 // Qt reads "[*]" in a window title as the place of the modified mark; "[*][*]" shows "[*]".
@@ -102,7 +107,7 @@ void frmLiner::openSource(const std::function<std::optional<QString>()>& choose)
 void frmLiner::showSourceFigures()
 {
     resumeStep([this] {
-        const std::int64_t size = fileSize(cldFileName.FileName);
+        const std::int64_t size = fileSizeInCharacters(cldFileName.FileName, textChoice_.convention().characters);
         const std::int64_t lines = NumLines();
         Label7->setText(QStringLiteral("Файл ") + cldFileName.FileName + QStringLiteral(": ") + numberText(size)
                         + QStringLiteral(" символов, ") + numberText(lines) + QStringLiteral(" строк."));

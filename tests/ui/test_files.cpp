@@ -120,7 +120,7 @@ void FilesTest::openAsksTheDialogWithItsTitleAndFilter()
     QVERIFY(window.cancelOpen());
     QCOMPARE(window.platform.choices.size(), 1);
     QCOMPARE(window.platform.choices[0].title, QStringLiteral("Файл для чтения"));
-    QCOMPARE(window.platform.choices[0].filter, QStringLiteral("Текстовые (*.txt)"));
+    QCOMPARE(window.platform.choices[0].filter, QStringLiteral("Текстовые (*.txt);;Все файлы (*)"));
 }
 
 void FilesTest::cancelAfterAChoiceOpensThatFileAgain()

@@ -104,18 +104,22 @@ void QtPlatformTest::fileDialogReturnsATypedNameOfNoFile()
     const QString typed = folder.path(QStringLiteral("not-there.txt"));
     QString title;
     QStringList filters;
+    QString shownFirst;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
+        shownFirst = dialog->selectedNameFilter();
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setText(typed);
         QTest::keyClick(name, Qt::Key_Return);
     });
     const std::optional<QString> chosen =
-        QtPlatform().chooseFileToOpen(nullptr, QStringLiteral("Файл для чтения"), QStringLiteral("Текстовые (*.txt)"));
+        QtPlatform().chooseFileToOpen(nullptr, QStringLiteral("Файл для чтения"),
+                                      QStringLiteral("Текстовые (*.txt);;Все файлы (*)"));
     QCOMPARE(title, QStringLiteral("Файл для чтения"));
-    QCOMPARE(filters, QStringList{QStringLiteral("Текстовые (*.txt)")});
+    QCOMPARE(filters, (QStringList{QStringLiteral("Текстовые (*.txt)"), QStringLiteral("Все файлы (*)")}));
+    QCOMPARE(shownFirst, QStringLiteral("Текстовые (*.txt)"));
     QVERIFY(chosen.has_value());
     QCOMPARE(*chosen, typed);
 }

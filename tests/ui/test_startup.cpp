@@ -111,7 +111,7 @@ void StartupTest::variablesAndSettingsStartAsLoaded()
     QCOMPARE(window->OutNumLine, 0.0);
     QCOMPARE(window->cldFileName.FileName, QString());
     QCOMPARE(window->cldFileName.DialogTitle, QStringLiteral("Файл для чтения"));
-    QCOMPARE(window->cldFileName.Filter, QStringLiteral("Текстовые (*.txt)|*.txt"));
+    QCOMPARE(window->cldFileName.Filter, QStringLiteral("Текстовые (*.txt)|*.txt|Все файлы (*)|*"));
 
     auto* cboType = window.control<QComboBox>("cboType");
     QCOMPARE(cboType->currentIndex(), -1);

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -54,6 +55,7 @@ private slots:
     void inputsFollowTheCodePage();
     void aRunReadsAndWritesInTheChosenConvention();
     void aLongUtf8LineShowsOnlyWholeCharacters();
+    void theInfoLineCountsCharactersOfTheCodePage();
 };
 
 void TextMenuTest::standsBeforeHelpWithTheDefaultChecked()
@@ -222,6 +224,36 @@ void TextMenuTest::aLongUtf8LineShowsOnlyWholeCharacters()
     shown.chop(1);
     QVERIFY(shown.size() > 1000 && shown.size() < line.size());
     QCOMPARE(shown, line.left(shown.size()));   // no replacement character before the sign
+}
+
+// In UTF-8 the info line's size is the file's characters as `wc -m` counts them in a UTF-8
+// locale; in a single-byte code page it stays the bytes.
+void TextMenuTest::theInfoLineCountsCharactersOfTheCodePage()
+{
+    Folder folder;
+    const QString text = QStringLiteral("Ёлка и 漢字, 😀 и ASCII\nвторая строка\n").repeated(7);
+    const QByteArray bytes = encoded("UTF-8", text);
+    const QString path = folder.write(QStringLiteral("utf8.txt"), bytes);
+    QProcess wc;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    wc.setProcessEnvironment(environment);
+    wc.start(QStringLiteral("wc"), {QStringLiteral("-m"), path});
+    QVERIFY(wc.waitForFinished(10000));
+    const qint64 characters = wc.readAllStandardOutput().split(' ').constFirst().trimmed().toLongLong();
+    QVERIFY(characters > 0 && characters < bytes.size());
+
+    Window window;
+    item(window, "mnuCodePage_UTF-8")->trigger();
+    item(window, "mnuLineEnds_lf")->trigger();
+    QVERIFY(window.open(path));
+    QCOMPARE(window.control<QLabel>("Label7")->text(),
+             QStringLiteral("Файл %1:  %2 символов,  14 строк.").arg(path).arg(characters));
+
+    item(window, "mnuCodePage_windows-1251")->trigger();
+    QVERIFY(window.open(path));
+    QVERIFY2(window.control<QLabel>("Label7")->text().contains(QStringLiteral(":  %1 символов,").arg(bytes.size())),
+             qPrintable(window.control<QLabel>("Label7")->text()));
 }
 
 QTEST_MAIN(TextMenuTest)
