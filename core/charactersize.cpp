@@ -17,6 +17,14 @@ constexpr std::size_t kReadSize = std::size_t{256} << 10;   // as the channels r
 constexpr std::size_t kLongestCharacter = 4;
 constexpr std::size_t kMostKept = 2 * kLongestCharacter - 2;   // see lastCharacterStart
 
+// The characters of a text counted at once.
+std::int64_t charactersIn(std::string_view s, Characters characters)
+{
+    std::int64_t count = 0;
+    advanceCounting(s, 0, static_cast<std::int64_t>(s.size()), characters, count);
+    return count;
+}
+
 bool continues(char byte)
 {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -82,11 +90,11 @@ std::int64_t FileSizeInCharacters(const std::string& path, Characters characters
         const std::size_t got = file.read(bytes + kept, kReadSize);
         const std::size_t end = kept + got;
         if (got == 0) {
-            count += characterCount(std::string_view(bytes, end), characters);
+            count += charactersIn(std::string_view(bytes, end), characters);
             return count;
         }
         const std::size_t cut = end < kLongestCharacter ? 0 : lastCharacterStart(bytes, end - (kLongestCharacter - 1));
-        count += characterCount(std::string_view(bytes, cut), characters);
+        count += charactersIn(std::string_view(bytes, cut), characters);
         kept = end - cut;
         std::memmove(bytes, bytes + cut, kept);
     }

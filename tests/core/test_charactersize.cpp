@@ -14,6 +14,14 @@ namespace {
 
 constexpr std::size_t kRead = std::size_t{256} << 10;   // the reader's buffer
 
+// The characters of a text counted at once.
+std::int64_t charactersIn(std::string_view s, Characters characters)
+{
+    std::int64_t count = 0;
+    advanceCounting(s, 0, static_cast<std::int64_t>(s.size()), characters, count);
+    return count;
+}
+
 // Russian and Chinese letters, an emoji, ASCII, and bytes that begin or continue no valid sequence.
 std::string untidyUtf8(std::size_t size, std::mt19937& random)
 {
@@ -34,7 +42,7 @@ TEST(CharacterSize, CountsAsTheWholeTextAtOnceWhereverAReadEnds)
         for (int round = 0; round < 4; ++round) {
             const std::string text = untidyUtf8(size, random);
             const std::string path = scratch.write("a.txt", text);
-            EXPECT_EQ(FileSizeInCharacters(path, Characters::Utf8), characterCount(text, Characters::Utf8)) << size;
+            EXPECT_EQ(FileSizeInCharacters(path, Characters::Utf8), charactersIn(text, Characters::Utf8)) << size;
             EXPECT_EQ(FileSizeInCharacters(path, Characters::SingleByte), static_cast<std::int64_t>(size));
         }
     }
