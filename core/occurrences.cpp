@@ -43,8 +43,9 @@ LineSettings withPlainPattern(OperationType operationType, const LineSettings& s
     const Pattern pattern(settings.searchText, settings.convention, settings.ignoreCase);
     LineSettings plain = settings;
     plain.regex = false;
-    for (Text& entry : plain.replacements)
-        entry = ReplacementTemplate(entry, pattern).literal();
+    if (operationType == opReplace)   // the others keep an earlier operation's list unread
+        for (Text& entry : plain.replacements)
+            entry = ReplacementTemplate(entry, pattern).literal();
     return plain;
 }
 

@@ -23,6 +23,7 @@ struct ModelSettings {
     int width = 65535;           // its width in characters
     bool ignoreCase = false;
     bool every = false;
+    bool unicode = true;         // false: bytes, as the single-byte code pages are matched
 };
 
 struct ModelResult {
@@ -67,7 +68,10 @@ public:
         std::string text = settings.literal ? "\\Q" + settings.pattern + "\\E" : settings.pattern;
         int error = 0;
         PCRE2_SIZE offset = 0;
-        const std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | (settings.ignoreCase ? PCRE2_CASELESS : 0);
+        // On bytes the classes differ from Unicode's even for ASCII: ignoring case, [[:upper:]] takes
+        // every letter there, while with Unicode properties it stays \p{Lu}.
+        const std::uint32_t unicode = settings.unicode ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : 0;
+        const std::uint32_t options = unicode | (settings.ignoreCase ? PCRE2_CASELESS : 0);
         code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options, &error, &offset, nullptr);
         if (code_)
             data_ = pcre2_match_data_create_from_pattern(code_, nullptr);

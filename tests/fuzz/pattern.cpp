@@ -1,8 +1,8 @@
 // Patterns and every occurrence with arbitrary lines: the run's LineTransformer and the plain
 // TransformLine must give what the plain model (PCRE2's own reading, common/patternmodel.h) gives
 // for any pattern both read, any entries of its groups and any whole window; a pattern PCRE2
-// refuses is refused by the program too. Single-byte lines are ASCII here, where the model's
-// reading of the text as UTF-8 is the same text.
+// refuses is refused by the program too. Single-byte lines are ASCII here, which the model reads
+// as bytes, as the program reads a single-byte code page.
 #include "common/patternmodel.h"
 #include "core/characters.h"
 #include "core/failure.h"
@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.width = static_cast<int>(s.LenLine);
     m.ignoreCase = s.ignoreCase;
     m.every = s.everyOccurrence;
+    m.unicode = s.convention.characters == Characters::Utf8;
     PatternModel model(m);
     const std::string problem = patternProblem(op, s);
     if (!model.compiled()) {
