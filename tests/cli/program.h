@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace clitest {
 
@@ -59,6 +62,61 @@ inline Ran run(const QStringList& arguments, const QString& folder, const QByteA
     process.setArguments(arguments);
     process.start();
     process.write(input);
+    process.closeWriteChannel();
+    return finished(process);
+}
+
+// Another user of this machine, in the group "users", for what permissions forbid. Made once, by
+// root only; empty where it cannot be had, with the reason in `whyNot`.
+inline QString secondUser(QString& whyNot)
+{
+    const char* const name = "linotvor-peer";
+    if (::geteuid() != 0) {
+        whyNot = QStringLiteral("a second user is made by root only");
+        return {};
+    }
+    const passwd* user = ::getpwnam(name);
+    if (!user || user->pw_gid != 100)   // another test may make it meanwhile: both commands then fail harmlessly
+        QProcess::execute(user ? QStringLiteral("usermod") : QStringLiteral("useradd"),
+                          user ? QStringList{"-g", "users", name}
+                               : QStringList{"--system", "--no-create-home", "-g", "users", "-s", "/usr/sbin/nologin", name});
+    user = ::getpwnam(name);
+    if (!user || user->pw_gid != 100) {
+        whyNot = QStringLiteral("useradd made no second user in the group \"users\" here");
+        return {};
+    }
+    return QLatin1String(name);
+}
+
+// A copy of the program that the second user may run: a clone under a private home folder (0700,
+// Debian's default) keeps the build's own copy out of another user's reach.
+inline QString programForSecondUser()
+{
+    static const QTemporaryDir folder;
+    static const QString copy = [] {
+        const QString path = folder.filePath(QStringLiteral("linotvor"));
+        QFile::copy(QStringLiteral(LINOTVOR_PROGRAM), path);
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                 | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        return path;
+    }();
+    return copy;
+}
+
+// The program run by the second user in `folder`, with `environment` ("NAME=value") added.
+inline Ran runAsSecondUser(const QString& user, const QStringList& arguments, const QString& folder,
+                           const QStringList& environment = {})
+{
+    QProcess process;
+    prepare(process, folder);
+    // The sanitizers' suppression list lies in the clone, out of the second user's reach; a run
+    // of the command line needs none of it.
+    QProcessEnvironment own = process.processEnvironment();
+    own.remove(QStringLiteral("LSAN_OPTIONS"));
+    process.setProcessEnvironment(own);
+    process.setProgram(QStringLiteral("runuser"));
+    process.setArguments(QStringList{"-u", user, "--", "env"} + environment + QStringList{programForSecondUser()} + arguments);
+    process.start();
     process.closeWriteChannel();
     return finished(process);
 }

@@ -17,7 +17,6 @@ namespace {
 // Where a case runs the program.
 enum class Where { Here, SmallDisk, ReadOnlyDisk, SecondUser, HeldSource };
 
-constexpr char kSecondUser[] = "linotvor-second";
 constexpr int kNotHere = 77;   // the case's setting cannot be made on this machine
 
 void write(const QString& path, const QByteArray& bytes)
@@ -33,15 +32,6 @@ QByteArray manyLines(int count)
     for (int i = 0; i < count; ++i)
         bytes += "строка " + QByteArray::number(i) + "\r\n";
     return bytes;
-}
-
-int quietly(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return process.exitCode();
 }
 
 // The program run by another program: `wrapper` ends with the program and its arguments.
@@ -80,6 +70,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString path(const QString& name) const { return dir_->filePath(name); }
     bool secondUserReady(QString& whyNot);
+    QString secondUser_;
 };
 
 void ReasonsTest::init()
@@ -90,25 +81,10 @@ void ReasonsTest::init()
 
 bool ReasonsTest::secondUserReady(QString& whyNot)
 {
-    if (::geteuid() != 0) {
-        whyNot = QStringLiteral("a second user is made by root only");
+    secondUser_ = secondUser(whyNot);
+    if (secondUser_.isEmpty())
         return false;
-    }
-    if (quietly(QStringLiteral("id"), {QString::fromLatin1(kSecondUser)}) != 0)
-        quietly(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
-                                            QString::fromLatin1(kSecondUser)});   // another test may make it meanwhile
-    if (quietly(QStringLiteral("id"), {QString::fromLatin1(kSecondUser)}) != 0) {
-        whyNot = QStringLiteral("useradd made no second user here");
-        return false;
-    }
-    // The second user reaches the folder, and the program through the build's folders.
-    ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
-    if (quietly(QStringLiteral("runuser"), {QStringLiteral("-u"), QString::fromLatin1(kSecondUser), QStringLiteral("--"),
-                                            QStringLiteral("test"), QStringLiteral("-x"), QStringLiteral(LINOTVOR_PROGRAM)})
-        != 0) {
-        whyNot = QStringLiteral("the second user cannot run the built program from here");
-        return false;
-    }
+    ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);   // the second user reaches the folder
     return true;
 }
 
@@ -169,8 +145,7 @@ void ReasonsTest::eachFailureSaysWhy()
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("shut")));   // root's, 0755: readable, not writable
         ::chmod(QFile::encodeName(path(QStringLiteral("shut"))).constData(), 0755);
         QVERIFY(QFile::copy(path(QStringLiteral("a.txt")), path(QStringLiteral("shut/a.txt"))));
-        ran = runThrough({QStringLiteral("runuser"), QStringLiteral("-u"), QString::fromLatin1(kSecondUser), QStringLiteral("--")},
-                         arguments, dir_->path());
+        ran = runAsSecondUser(secondUser_, arguments, dir_->path());
         break;
     }
     case Where::HeldSource:

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,25 +159,19 @@ void RenameTrashTest::anotherUsersRenameIsRefused()
 {
     QFETCH(int, mode);
     QFETCH(QString, reason);
-    if (::geteuid() != 0 || !have("useradd") || !have("runuser"))
-        QSKIP("a second user needs root, useradd and runuser");
-    const QString peer = QStringLiteral("linotvor-peer");
-    if (!::getpwnam("linotvor-peer"))
-        outputOf(QStringLiteral("useradd"), {"-M", "-N", "-g", "users", "-s", "/usr/sbin/nologin", peer}, dir_->path());
-    if (!::getpwnam("linotvor-peer"))
-        QSKIP("useradd could not make the second user");
+    QString whyNot;
+    const QString peer = secondUser(whyNot);
+    if (peer.isEmpty())
+        QSKIP(qPrintable(whyNot));
 
     // A folder the group shares: the peer may write in it, and the file is the owner's (root's).
     QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 02777) == 0);
     write(path("a.txt"), kText);
     QVERIFY(::chown(QFile::encodeName(path("a.txt")).constData(), 0, 100) == 0);   // group "users"
     QVERIFY(::chmod(QFile::encodeName(path("a.txt")).constData(), static_cast<mode_t>(mode)) == 0);
-    const QByteArray out = outputOf(QStringLiteral("runuser"),
-                                    QStringList{"-u", peer, "--", "env", "LC_ALL=C.UTF-8", "XDG_DATA_HOME=" + path("peerdata"),
-                                                QStringLiteral(LINOTVOR_PROGRAM)}
-                                        + kReplace + QStringList{"--rename", "a.txt"},
-                                    dir_->path());
-    QVERIFY2(QString::fromUtf8(out).contains(reason), out.constData());
+    const Ran ran = runAsSecondUser(peer, kReplace + QStringList{"--rename", "a.txt"}, dir_->path(),
+                                    {"XDG_DATA_HOME=" + path("peerdata")});
+    QVERIFY2(QString::fromUtf8(ran.err).contains(reason), ran.err.constData());
     QCOMPARE(read(path("a.txt")), kText);
     struct stat after {};
     QVERIFY(::stat(QFile::encodeName(path("a.txt")).constData(), &after) == 0);
