@@ -40,9 +40,15 @@ click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
 tap() { xdotool mousemove $(at "$1" "$2") mousedown 1 mouseup 1; }
 shot() { import -window root -crop "$4x$5+$((X + $2))+$((Y + menu + $3))" -depth 8 "rgb:$1" 2>/dev/null; }
 changed() { shot "$work/look" "$1" "$2" "$3" "$4" && ! cmp -s "$work/look" "$5"; }
+# The region x y width height drawn the same twice: a menu that closed over it has been repainted.
+still() {
+  shot "$work/before" "$@" && sleep 0.3 && shot "$work/after" "$@" && cmp -s "$work/before" "$work/after"
+}
 # Clicks the input field at x y and waits until its frame x y width height shows the focus: keys
-# typed before that would go to the field that had it.
+# typed before that would go to the field that had it. The frame is taken unfocused only once it
+# is still, or a repaint under way would pass for the focus.
 focus_field() {
+  within 30 still $3 || fail "the field at $1 $2 did not settle"
   shot "$work/unfocused" $3
   click "$1" "$2"
   xdotool mousemove 1270 1010   # no tooltip over the field
