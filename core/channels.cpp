@@ -39,6 +39,12 @@ void attach(Channel& c, int fd, bool writing)
     c.lineContinues = false;
 }
 
+void readFrom(Channel& c, Descriptor fd)
+{
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    attach(c, fd.release(), false);
+}
+
 // ---- reading
 
 // Reads after the first `keep` bytes of the buffer; false at the end of the input.
@@ -442,59 +448,31 @@ void OpenFiles::unusable(int channel, bool writing)
 
 void OpenFiles::OpenForReading(int channel, const std::string& path)
 {
-    if (slot(channel).fd >= 0)
-        throw Failure("channel already open");
-    checkPath(path);
-    // Without blocking, so that a FIFO cannot hang the open; only a regular file is read, never a
-    // FIFO that waits for a writer or a device that never ends.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throw systemFailure("open");
-    adoptForReading(channel, fd);
+    Channel& c = freeSlot(channel);
+    // Only a regular file is read, never a FIFO that waits for a writer or a device that never ends.
+    readFrom(c, openRegularFileOrFail(path));
 }
 
 void OpenFiles::adoptForReading(int channel, int fd)
 {
-    if (channel != kReadChannel && channel != kWriteChannel) {
-        ::close(fd);
-        throw Failure("no such channel");
-    }
-    Channel& c = slot(channel);
-    if (c.fd >= 0) {
-        ::close(fd);
-        throw Failure("channel already open");
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const Failure failure = systemFailure("fstat");
-        ::close(fd);
-        throw failure;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw Failure(causeOfKind(status.st_mode), "open: not a regular file");
-    }
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const Failure failure = systemFailure("fcntl");
-        ::close(fd);
-        throw failure;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    attach(c, fd, false);
+    Descriptor owned(fd);
+    Channel& c = freeSlot(channel);
+    readFrom(c, regularFileOrFail(regularFileOf(std::move(owned))));
 }
 
 void OpenFiles::adoptForWriting(int channel, int fd)
 {
-    if (channel != kReadChannel && channel != kWriteChannel) {
-        ::close(fd);
-        throw Failure("no such channel");
-    }
+    Descriptor owned(fd);
+    Channel& c = freeSlot(channel);
+    attach(c, owned.release(), true);
+}
+
+Channel& OpenFiles::freeSlot(int channel)
+{
     Channel& c = slot(channel);
-    if (c.fd >= 0) {
-        ::close(fd);
+    if (c.fd >= 0)
         throw Failure("channel already open");
-    }
-    attach(c, fd, true);
+    return c;
 }
 
 std::span<char> OpenFiles::outputRoom(int channel, std::size_t atLeast)

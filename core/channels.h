@@ -99,6 +99,7 @@ public:
 
 private:
     channeldetail::Channel& slot(int channel);
+    channeldetail::Channel& freeSlot(int channel);   // fails unless the channel is closed
     // The channel, once checked that it is open for reading or for writing as asked; fails otherwise.
     // Checked on every line, so kept to a few comparisons on the way through.
     channeldetail::Channel& checkedChannel(int channel, bool writing);

@@ -2,12 +2,8 @@
 #include "core/characters.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
-#include <cerrno>
-#include <fcntl.h>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace linotvor {
 
@@ -41,53 +37,21 @@ std::size_t lastCharacterStart(const char* bytes, std::size_t end)
     return continues(bytes[at]) ? end : at;
 }
 
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-    {
-        checkPath(path);
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);   // a FIFO never blocks
-        if (fd_ < 0)
-            throw systemFailure("open");
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0)
-            throw systemFailure("fstat");
-        if (!S_ISREG(status.st_mode))
-            throw Failure(causeOfKind(status.st_mode), "not a regular file");
-    }
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    // Up to `size` bytes; 0 at the end.
-    std::size_t read(char* into, std::size_t size)
-    {
-        ssize_t n;
-        do
-            n = ::read(fd_, into, size);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
-            throw systemFailure("read");
-        return static_cast<std::size_t>(n);
-    }
-
-private:
-    int fd_ = -1;
-};
-
 } // namespace
 
 std::int64_t FileSizeInCharacters(const std::string& path, Characters characters)
 {
     if (characters == Characters::SingleByte)
         return FileSize(path);
-    OpenFile file(path);
+    const Descriptor file = openRegularFileOrFail(path);
     const auto buffer = failOnExhaustion([] { return std::make_unique<char[]>(kReadSize + kMostKept); });
     char* const bytes = buffer.get();
     std::int64_t count = 0;
     std::size_t kept = 0;   // the start of a character the last read may have cut, moved to the front
     for (;;) {
-        const std::size_t got = file.read(bytes + kept, kReadSize);
+        std::size_t got = 0;
+        if (const int error = readAll(file.get(), bytes + kept, kReadSize, got))
+            throw systemFailure("read", error);
         const std::size_t end = kept + got;
         if (got == 0) {
             count += charactersIn(std::string_view(bytes, end), characters);

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace linotvor {
 
 namespace {
+
+constexpr std::string_view kLettersAndDigits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 struct stat statOf(const std::string& path)
 {
@@ -34,7 +38,7 @@ std::int64_t FileSize(const std::string& path)
 
 std::string FindFile(const std::string& path)
 {
-    if (path.empty() || path.find('\0') != std::string::npos)
+    if (unusablePath(path))
         return {};
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -61,7 +65,7 @@ bool sameFile(const std::string& a, const std::string& b) noexcept
         return false;
     if (a == b)
         return true;
-    if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos)
+    if (unusablePath(a) || unusablePath(b))
         return false;
     struct stat first {}, second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
@@ -92,7 +96,7 @@ FileIdentity identityOf(const struct ::stat& status) noexcept
 
 std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept
 {
-    if (path.empty() || path.find('\0') != std::string::npos)
+    if (unusablePath(path))
         return std::nullopt;
     struct stat status {};
     if ((followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0
@@ -115,7 +119,7 @@ std::string resolvedPath(const std::string& path)
 bool isSymbolicLink(const std::string& path) noexcept
 {
     struct stat status {};
-    return !path.empty() && path.find('\0') == std::string::npos && ::lstat(path.c_str(), &status) == 0
+    return !unusablePath(path) && ::lstat(path.c_str(), &status) == 0
         && S_ISLNK(status.st_mode);
 }
 
@@ -178,9 +182,14 @@ Failure systemFailure(const char* what, int error)
     return Failure(causeOfError(error), std::string(what) + ": " + std::strerror(error));
 }
 
+bool unusablePath(const std::string& path) noexcept
+{
+    return path.empty() || path.find('\0') != std::string::npos;
+}
+
 void checkPath(const std::string& path)
 {
-    if (path.empty() || path.find('\0') != std::string::npos)
+    if (unusablePath(path))
         throw Failure("неверный путь к файлу", "path: empty or holds a NUL");
     if (path.size() >= PATH_MAX)   // the system takes no longer path, whatever its names
         throw Failure(Cause::PathTooLong, "path: " + std::to_string(path.size()) + " bytes");
@@ -202,6 +211,116 @@ int writeAll(int fd, const char* data, std::size_t size, std::size_t* written) n
     if (written)
         *written = done;
     return error;
+}
+
+int readAll(int fd, char* data, std::size_t size, std::size_t& got) noexcept
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0)
+            return 0;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+void Descriptor::reset(int fd) noexcept
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+OpenedRegularFile openRegularFile(const std::string& path, int flags) noexcept
+{
+    if (unusablePath(path)) {
+        OpenedRegularFile none;
+        none.failed = "open";
+        none.error = ENOENT;
+        return none;
+    }
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags));
+    if (!fd.isOpen()) {
+        OpenedRegularFile none;
+        none.failed = "open";
+        none.error = errno;
+        return none;
+    }
+    return regularFileOf(std::move(fd));
+}
+
+OpenedRegularFile regularFileOf(Descriptor fd) noexcept
+{
+    OpenedRegularFile file;
+    const auto failed = [&file](const char* call) {
+        file.failed = call;
+        file.error = errno;
+    };
+    if (::fstat(fd.get(), &file.status) != 0)
+        failed("fstat");
+    else if (S_ISREG(file.status.st_mode) && ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0)
+        failed("fcntl");
+    else if (S_ISREG(file.status.st_mode))
+        file.fd = std::move(fd);
+    return file;
+}
+
+Descriptor regularFileOrFail(OpenedRegularFile file)
+{
+    if (*file.failed)
+        throw systemFailure(file.failed, file.error);
+    if (!file.fd.isOpen())
+        throw Failure(causeOfKind(file.status.st_mode), "open: not a regular file");
+    return std::move(file.fd);
+}
+
+Descriptor openRegularFileOrFail(const std::string& path, int flags)
+{
+    checkPath(path);
+    return regularFileOrFail(openRegularFile(path, flags));
+}
+
+int lockExclusive(int fd) noexcept
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    return errno;   // EWOULDBLOCK is EAGAIN here
+}
+
+std::string randomLettersAndDigits(std::size_t count)
+{
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::getrandom(bytes.data() + got, count - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw systemFailure("getrandom", n < 0 ? errno : EIO);
+        got += static_cast<std::size_t>(n);
+    }
+    for (char& byte : bytes)
+        byte = kLettersAndDigits[static_cast<unsigned char>(byte) % kLettersAndDigits.size()];
+    return bytes;
+}
+
+bool isLettersAndDigits(std::string_view text) noexcept
+{
+    return text.find_first_not_of(kLettersAndDigits) == std::string_view::npos;
+}
+
+std::string_view nameCutToFit(std::string_view name, std::size_t room) noexcept
+{
+    if (name.size() <= room)
+        return name;
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
 }
 
 } // namespace linotvor

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace linotvor {
@@ -57,12 +58,73 @@ std::string reasonForError(int error);
 Cause causeOfKind(mode_t mode) noexcept;
 // A failed system call: Failure(its cause, "what: system text").
 Failure systemFailure(const char* what, int error = errno);
+// Whether no system call could take `path` at all: it is empty or holds a NUL.
+bool unusablePath(const std::string& path) noexcept;
 // Fails for a path no system call takes: an empty one, one holding a NUL, one too long.
 void checkPath(const std::string& path);
+
+// An open descriptor, closed when this ends; it moves, never copies.
+class Descriptor {
+public:
+    Descriptor() noexcept = default;
+    explicit Descriptor(int fd) noexcept : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+    int get() const noexcept { return fd_; }
+    bool isOpen() const noexcept { return fd_ >= 0; }
+    int release() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1) noexcept;   // closes the one held, then holds `fd`
+
+private:
+    int fd_ = -1;
+};
+
+// A file opened for reading only when it is a regular one: without blocking, so that a FIFO with
+// no writer or a device cannot hold the open up, then back to blocking reads.
+struct OpenedRegularFile {
+    Descriptor fd;                // open only for a regular file
+    const char* failed = "";      // the call that failed ("open", "fstat", "fcntl"), "" when none did
+    int error = 0;                // its errno
+    struct ::stat status {};      // what fstat told; its mode says what else stood there
+};
+// `flags` adds to the open's own (O_NOFOLLOW). An unusable path fails as a missing file.
+OpenedRegularFile openRegularFile(const std::string& path, int flags = 0) noexcept;
+// The same for a file already open (its descriptor owned from now on).
+OpenedRegularFile regularFileOf(Descriptor fd) noexcept;
+// The descriptor of a regular file, or the failure: the failed call's cause, or the cause of what
+// stood there instead of a regular file.
+Descriptor regularFileOrFail(OpenedRegularFile file);
+// checkPath, then openRegularFile, failing as regularFileOrFail does.
+Descriptor openRegularFileOrFail(const std::string& path, int flags = 0);
 
 // Writes every byte, going on after an interrupted or partial write. 0 when all are written, else
 // the errno of the write that failed (ENOSPC for one that wrote nothing); `written` gets how many
 // bytes were written before it.
 int writeAll(int fd, const char* data, std::size_t size, std::size_t* written = nullptr) noexcept;
+// Reads until `size` bytes are in or the file ends, going on after an interrupted or partial read.
+// 0, else the errno of the read that failed; `got` gets how many bytes were read.
+int readAll(int fd, char* data, std::size_t size, std::size_t& got) noexcept;
+
+// Takes the exclusive lock on the open file without waiting. 0 when taken, EWOULDBLOCK when
+// another open file holds it, else the errno of a file system that would not lock.
+int lockExclusive(int fd) noexcept;
+
+// `count` random letters and digits, from the system's random source: nobody can make a name that
+// holds them ready in advance.
+std::string randomLettersAndDigits(std::size_t count);
+// Whether every byte of `text` is one randomLettersAndDigits could give.
+bool isLettersAndDigits(std::string_view text) noexcept;
+// `name` cut to at most `room` bytes, never inside a UTF-8 character.
+std::string_view nameCutToFit(std::string_view name, std::size_t room) noexcept;
 
 } // namespace linotvor

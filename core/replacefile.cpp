@@ -3,31 +3,13 @@
 #include "core/failure.h"
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace linotvor {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool sameInode(const struct stat& a, const struct stat& b)
 {
@@ -37,16 +19,22 @@ bool sameInode(const struct stat& a, const struct stat& b)
 // A hidden name beside `name` that nobody can guess in advance and that fits a folder's limit.
 std::string freshNameFor(const std::string& name)
 {
-    unsigned char random[8] {};
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-        throw systemFailure("getrandom", errno);
-    char suffix[2 * sizeof random + 1] {};
-    for (std::size_t i = 0; i < sizeof random; ++i)
-        std::snprintf(suffix + 2 * i, 3, "%02x", random[i]);
-    constexpr std::size_t room = NAME_MAX - 2 - 2 * sizeof random;
+    constexpr std::size_t kRandomLength = 16;
     std::string fresh(1, '.');
-    fresh.append(name, 0, room).append(1, '.').append(suffix);
-    return fresh;
+    fresh.append(nameCutToFit(name, NAME_MAX - 2 - kRandomLength)).append(1, '.');
+    return fresh.append(randomLettersAndDigits(kRandomLength));
+}
+
+// One of the two files through its own descriptor, never through a link planted at its name.
+Descriptor openOwn(const std::string& path, const std::string& which, const char* notRegular, struct stat& status)
+{
+    OpenedRegularFile file = openRegularFile(path, O_NOFOLLOW);
+    if (*file.failed)
+        throw systemFailure((file.failed + (" " + which)).c_str(), file.error);
+    if (!file.fd.isOpen())
+        throw Failure(notRegular, which + ": not a regular file");
+    status = file.status;
+    return std::move(file.fd);
 }
 
 // Refuses unless the caller may write the file as the kernel judges it (effective ids, groups, ACL).
@@ -98,24 +86,11 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
         if (checks.reached)
             checks.reached(step);
     };
-    // Both files through their own descriptors, never through a link planted at either name.
-    const Descriptor result(::open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (result.get() < 0)
-        throw systemFailure("open result", errno);
     struct stat resultStatus {}, sourceStatus {};
-    if (::fstat(result.get(), &resultStatus) != 0)
-        throw systemFailure("fstat result", errno);
-    if (!S_ISREG(resultStatus.st_mode))
-        throw Failure("файл результата не является обычным файлом", "result: not a regular file");
+    const Descriptor result = openOwn(replacement, "result", "файл результата не является обычным файлом", resultStatus);
     if (checks.replacementWas && identityOf(resultStatus) != *checks.replacementWas)
         throw Failure("файл результата изменён или подменён после запуска", "result: not the file the run made");
-    const Descriptor source(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (source.get() < 0)
-        throw systemFailure("open source", errno);
-    if (::fstat(source.get(), &sourceStatus) != 0)
-        throw systemFailure("fstat source", errno);
-    if (!S_ISREG(sourceStatus.st_mode))
-        throw Failure("исходный файл не является обычным файлом", "source: not a regular file");
+    const Descriptor source = openOwn(target, "source", "исходный файл не является обычным файлом", sourceStatus);
     if (sameInode(sourceStatus, resultStatus))
         throw Failure("файл результата и есть исходный файл", "source and result: the same file");
     if (checks.targetWas && identityOf(sourceStatus) != *checks.targetWas)

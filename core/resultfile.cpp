@@ -6,8 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,51 +14,16 @@ namespace linotvor {
 namespace {
 
 constexpr std::string_view kUnfinishedEnd = ".unfinished";
-constexpr std::string_view kRandomLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kRandomLength = 10;   // 62^10, near 2^60: no other user can make them all in advance
 // What the hidden name adds to the result's name: the dots around it, the random part, the end.
 constexpr std::size_t kNameRoom = NAME_MAX - 2 - kRandomLength - kUnfinishedEnd.size();
 constexpr int kCreateAttempts = 16;
-
-bool lockedElsewhere(int fd)
-{
-    return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-}
 
 void closeIfOpen(int& fd)
 {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
-}
-
-// The result's name cut to fit, never inside a UTF-8 character.
-std::string_view namePart(std::string_view resultName)
-{
-    if (resultName.size() <= kNameRoom)
-        return resultName;
-    std::size_t cut = kNameRoom;
-    while (cut > 0 && (static_cast<unsigned char>(resultName[cut]) & 0xC0) == 0x80)
-        --cut;
-    return resultName.substr(0, cut);
-}
-
-std::string randomPart()
-{
-    unsigned char bytes[kRandomLength];
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw systemFailure("getrandom", n < 0 ? errno : EIO);
-        got += static_cast<std::size_t>(n);
-    }
-    std::string part;
-    for (const unsigned char byte : bytes)
-        part += kRandomLetters[byte % kRandomLetters.size()];
-    return part;
 }
 
 bool sameFileAs(int fd, int folder, const std::string& name)
@@ -74,38 +37,30 @@ bool sameFileAs(int fd, int folder, const std::string& name)
 
 bool isUnfinishedNameFor(const std::string& name, const std::string& resultName)
 {
-    const std::string_view part = namePart(resultName);
+    const std::string_view part = nameCutToFit(resultName, kNameRoom);
     const std::size_t size = 1 + part.size() + 1 + kRandomLength + kUnfinishedEnd.size();
     if (name.size() != size || name[0] != '.' || name.compare(1, part.size(), part) != 0
         || name[1 + part.size()] != '.' || !name.ends_with(kUnfinishedEnd))
         return false;
-    const std::string_view random = std::string_view(name).substr(2 + part.size(), kRandomLength);
-    return random.find_first_not_of(kRandomLetters) == std::string_view::npos;
+    return isLettersAndDigits(std::string_view(name).substr(2 + part.size(), kRandomLength));
 }
 
 SourceFile::SourceFile(const std::string& path) noexcept : path_(path)
 {
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        openError_ = ENOENT;
-        return;
-    }
     // Never blocks: a FIFO opens at once without a writer, and is then let go.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) {
-        openError_ = errno;
+    OpenedRegularFile file = openRegularFile(path);
+    if (*file.failed) {
+        openError_ = file.error;
         return;
     }
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)
-        || ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
-        closeIfOpen(fd_);
+    if (!file.fd.isOpen()) {
+        kind_ = file.status.st_mode;
         return;
     }
-    identity_ = identityOf(status);
-    if (lockedElsewhere(fd_)) {
-        busy_ = true;
-        closeIfOpen(fd_);
-    }
+    identity_ = identityOf(file.status);
+    lockError_ = lockExclusive(file.fd.get());
+    if (lockError_ == 0)
+        fd_ = file.fd.release();
 }
 
 SourceFile::~SourceFile()
@@ -121,11 +76,12 @@ void SourceFile::check() const
         checkPath(path_);   // a path too long is told as such, not as a name too long
         throw systemFailure("open source", openError_);
     }
-    if (busy_)
+    if (busy())
         throw Failure(Cause::HeldByAnotherRun, "source: locked by another run");
-    struct stat status {};
-    throw Failure(::stat(path_.c_str(), &status) == 0 ? causeOfKind(status.st_mode) : Cause::NotRegularFile,
-                  "source: not a regular file");
+    // Unlocked, the run could not keep a second one off this source: it does not start.
+    if (lockError_ != 0)
+        throw systemFailure("lock source", lockError_);
+    throw Failure(causeOfKind(kind_), "source: not a regular file");
 }
 
 std::int64_t SourceFile::size() const
@@ -159,41 +115,55 @@ int SourceFile::newReader() const
 }
 
 ResultFile::ResultFile(const SourceFile& source, const std::string& result, std::string& accessNote)
-    : source_(source.path()), result_(result)
+    : source_(source.path()), result_(result), resultName_(namePartOf(result))
 {
     checkPath(result);
-    resultName_ = namePartOf(result);
     if (resultName_.empty())
         throw Failure("у файла результата нет имени", "result: no file name");
     sourceIdentity_ = source.identity();
-    struct stat sourceStatus {};
-    if (::fstat(source.descriptor(), &sourceStatus) != 0)
-        throw systemFailure("fstat source", errno);
-
-    folder_ = ::open(folderOf(result).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0)
-        throw systemFailure("open result folder", errno);
+    openFolder();
     try {
-        struct stat place {};
-        if (::fstatat(folder_, resultName_.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (!S_ISREG(place.st_mode) && !S_ISLNK(place.st_mode))
-                throw Failure("на месте файла результата стоит не обычный файл", "result: not a regular file");
-        } else if (errno != ENOENT) {
-            throw systemFailure("stat result", errno);
-        }
+        refuseUnfitPlace();
         removeDeadRunsFiles();
         createHidden();
-        // Owner and group where the process may (root; or a group of its own), then the access,
-        // which a change of owner would narrow again.
-        if (sourceStatus.st_uid != ::geteuid() || sourceStatus.st_gid != ::getegid()) {
-            if (::fchown(writer_, sourceStatus.st_uid, sourceStatus.st_gid) != 0)
-                ::fchown(writer_, static_cast<uid_t>(-1), sourceStatus.st_gid);
-        }
-        accessNote = copyAccess(source.descriptor(), writer_);
+        takeSourcesOwnerAndAccess(source, accessNote);
     } catch (...) {
         abandon();
         throw;
     }
+}
+
+void ResultFile::openFolder()
+{
+    folder_ = ::open(folderOf(result_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        throw systemFailure("open result folder", errno);
+}
+
+// A regular file or a link at the result's name is replaced in the end; nothing else is.
+void ResultFile::refuseUnfitPlace()
+{
+    struct stat place {};
+    if (::fstatat(folder_, resultName_.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(place.st_mode) && !S_ISLNK(place.st_mode))
+            throw Failure("на месте файла результата стоит не обычный файл", "result: not a regular file");
+    } else if (errno != ENOENT) {
+        throw systemFailure("stat result", errno);
+    }
+}
+
+// Owner and group where the process may (root; or a group of its own), then the access, which a
+// change of owner would narrow again.
+void ResultFile::takeSourcesOwnerAndAccess(const SourceFile& source, std::string& accessNote)
+{
+    struct stat sourceStatus {};
+    if (::fstat(source.descriptor(), &sourceStatus) != 0)
+        throw systemFailure("fstat source", errno);
+    if (sourceStatus.st_uid != ::geteuid() || sourceStatus.st_gid != ::getegid()) {
+        if (::fchown(writer_, sourceStatus.st_uid, sourceStatus.st_gid) != 0)
+            ::fchown(writer_, static_cast<uid_t>(-1), sourceStatus.st_gid);
+    }
+    accessNote = copyAccess(source.descriptor(), writer_);
 }
 
 // A file of this user under a hidden name for this result that no live run locks: a dead run's.
@@ -216,9 +186,10 @@ void ResultFile::removeDeadRunsFiles() noexcept
         if (left < 0)
             continue;
         struct stat status {};
-        // Locked here first, so that a run just starting under this name cannot take it, and tries another.
+        // Locked here first, so that a run just starting under this name cannot take it, and tries
+        // another; one that cannot be locked may be a live run's, and stays.
         if (::fstat(left, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
-            && !lockedElsewhere(left) && sameFileAs(left, folder_, name))
+            && lockExclusive(left) == 0 && sameFileAs(left, folder_, name))
             ::unlinkat(folder_, name.c_str(), 0);
         ::close(left);
     }
@@ -231,29 +202,32 @@ void ResultFile::createHidden()
 {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string name(1, '.');
-        name.append(namePart(resultName_)).append(1, '.').append(randomPart()).append(kUnfinishedEnd);
-        const int fd = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        name.append(nameCutToFit(resultName_, kNameRoom)).append(1, '.');
+        name.append(randomLettersAndDigits(kRandomLength)).append(kUnfinishedEnd);
+        Descriptor fd(::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.isOpen()) {
             if (errno == EEXIST)
                 continue;
             throw systemFailure("create result", errno);
         }
-        const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (held < 0) {
+        Descriptor held(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+        if (!held.isOpen()) {
             const int error = errno;
-            ::close(fd);
             ::unlinkat(folder_, name.c_str(), 0);
             throw systemFailure("dup result", error);
         }
         // Another run's clean-up may have taken it for a dead run's before the lock (it holds the
-        // lock then, and removes it): then anew, under another name.
-        if (lockedElsewhere(held) || !sameFileAs(held, folder_, name)) {
-            ::close(fd);
-            ::close(held);
+        // lock then, and removes it): then anew, under another name. Unlocked, the file could be
+        // taken for a dead run's by the next run's clean-up: the run does not start.
+        const int lockError = lockExclusive(held.get());
+        if (lockError == EWOULDBLOCK || !sameFileAs(held.get(), folder_, name))
             continue;
+        if (lockError != 0) {
+            ::unlinkat(folder_, name.c_str(), 0);
+            throw systemFailure("lock result", lockError);
         }
-        writer_ = fd;
-        held_ = held;
+        writer_ = fd.release();
+        held_ = held.release();
         unfinishedName_ = name;
         unfinished_ = true;
         return;

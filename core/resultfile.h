@@ -24,7 +24,7 @@ public:
     ~SourceFile();
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
-    bool busy() const { return busy_; }   // another run holds it
+    bool busy() const { return lockError_ == EWOULDBLOCK; }   // another run holds it
     const std::string& path() const { return path_; }
 
     // Each of these fails, as opening it did, for a source that could not be opened.
@@ -39,7 +39,8 @@ private:
     std::string path_;
     int fd_ = -1;
     int openError_ = 0;       // errno of the failed open; 0 with fd_ < 0 when it is no regular file
-    bool busy_ = false;
+    int lockError_ = 0;       // errno of the lock not taken: EWOULDBLOCK while another run holds it
+    mode_t kind_ = 0;         // what stood there instead of a regular file
     FileIdentity identity_;
 };
 
@@ -77,8 +78,11 @@ public:
     FinishedRun finish();
 
 private:
+    void openFolder();
+    void refuseUnfitPlace();
     void removeDeadRunsFiles() noexcept;
     void createHidden();
+    void takeSourcesOwnerAndAccess(const SourceFile& source, std::string& accessNote);
 
     std::string source_;
     std::string result_;

@@ -54,12 +54,7 @@ std::optional<std::string> whyFolderUnusable(const std::string& folder, TrashFol
 std::string trashBaseName(const std::string& name)
 {
     constexpr std::size_t room = NAME_MAX - 10 - 8;   // ".trashinfo", a "." and a number
-    if (name.size() <= room)
-        return name;
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        --cut;
-    return name.substr(0, cut);
+    return std::string(nameCutToFit(name, room));
 }
 
 int openFolder(int at, const char* name)

@@ -1,14 +1,11 @@
 #include "files/textguess.h"
 #include "core/characters.h"
 #include "core/failure.h"
+#include "core/filesystem.h"
 #include "files/nativepath.h"
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace linotvor {
 
@@ -148,25 +145,14 @@ TextLook lookOfFile(const QString& path)
 
 TextLook lookOfFile(const std::string& path)
 {
-    // Without blocking, and only a regular file: a FIFO would wait for a writer, a device never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat status {};
+    const OpenedRegularFile file = openRegularFile(path);
     std::string sample;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (file.fd.isOpen()) {
         sample.resize(kSampleBytes);
         std::size_t got = 0;
-        while (got < sample.size()) {
-            const ssize_t n = ::read(fd, sample.data() + got, sample.size() - got);
-            if (n > 0)
-                got += static_cast<std::size_t>(n);
-            else if (n == 0 || errno != EINTR)
-                break;
-        }
+        readAll(file.fd.get(), sample.data(), sample.size(), got);   // what a failed read left is all there is
         sample.resize(got);
     }
-    ::close(fd);
     return lookOfText(sample);
 }
 

@@ -14,11 +14,16 @@
 #include "scratch.h"
 #include "unfinished.h"
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
@@ -307,6 +312,39 @@ TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
     EXPECT_TRUE(faults::unfinishedFilesFor(result).empty());
     for (int fd : {paused[0], paused[1], resume[0], resume[1]})
         ::close(fd);
+}
+
+// A file system that will not lock (flock fails, as over NFS without its lock service): the run
+// could not keep a second one off the source, so it does not start, and says why.
+TEST(ResultFile, ASourceThatCannotBeLockedIsNotRun)
+{
+    faults::ScratchFolder dir;
+    const std::string source = dir.path("in.txt"), result = dir.path("in.ltv");
+    faults::writeFile(source, kSource);
+    const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
+        // From here on every flock of this process fails with ENOLCK.
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            return 3;
+        FakeRunWindow window;
+        prepare(window, source, result);
+        run(window);
+        say((window.messages.empty() ? std::string("no message") : window.messages.front()) + "\n"
+            + (window.reasons.empty() ? std::string("no reason") : window.reasons.front()));
+        return 0;
+    });
+    ASSERT_TRUE(end.cleanExit()) << "exit " << end.exitCode << ", signal " << end.signal;
+    EXPECT_EQ(end.report.substr(0, end.report.find('\n')), faults::runFailure("файловая система отказала"));
+    EXPECT_NE(end.report.find("lock source"), std::string::npos) << end.report;
+    EXPECT_FALSE(fs::exists(result));
+    EXPECT_TRUE(faults::unfinishedFilesFor(result).empty());
+    EXPECT_EQ(faults::readFile(source), kSource);
 }
 
 // ---- sources that are no regular files
