@@ -10,11 +10,11 @@ namespace {
 constexpr std::array<unsigned char, 256> makeTable()
 {
     std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c)
+    for (std::size_t c = 0; c < 256; ++c)
         table[c] = static_cast<unsigned char>(c);
-    for (int c = 'A'; c <= 'Z'; ++c)
+    for (std::size_t c = 'A'; c <= 'Z'; ++c)
         table[c] = static_cast<unsigned char>(c + 32);
-    for (int c = 0xC0; c <= 0xDF; ++c) // А..Я
+    for (std::size_t c = 0xC0; c <= 0xDF; ++c) // А..Я
         table[c] = static_cast<unsigned char>(c + 32);
     // Upper case, lower case: Ёё Ђђ Ѓѓ Љљ Њњ Ќќ Ћћ Џџ Ўў Јј Ґґ Єє Її Іі Ѕѕ
     constexpr unsigned char pairs[][2] = {

@@ -61,7 +61,7 @@ std::vector<std::uint8_t> singleByteTables(const CaseFold& fold)
         setBit(upper[b] ? kUpperBits : kLowerBits, byte);
         for (const std::size_t bits : {kWordBits, kGraphBits, kPrintBits})
             setBit(bits, byte);
-        tables[kTypes + b] |= kLetterType | kWordType | (lower[b] ? kLowerLetterType : 0);
+        tables[kTypes + b] |= static_cast<std::uint8_t>(kLetterType | kWordType | (lower[b] ? kLowerLetterType : 0));
     }
     return tables;
 }

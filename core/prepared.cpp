@@ -20,7 +20,7 @@ constexpr std::size_t npos = std::string_view::npos;
 bool foldsLineEndsApart(const CaseFold& fold)
 {
     for (unsigned b = 0; b < 256; ++b)
-        for (const unsigned char end : {'\r', '\n'})
+        for (const unsigned end : {unsigned{'\r'}, unsigned{'\n'}})
             if ((fold.bytes[b] == fold.bytes[end]) != (b == end))
                 return false;
     return true;

@@ -56,7 +56,7 @@ frmAbout::frmAbout(QWidget& owner, BannerClock& clock)
 void frmAbout::createControls()
 {
     // Created from the back to the front: a later sibling lies over an earlier one.
-    auto image = [this](int index) {
+    auto image = [this](std::size_t index) {
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("ban1_%1").arg(index));
         picture->setPixmap(QPixmap(QStringLiteral(":/banner/%1.gif").arg(index)));
@@ -84,7 +84,7 @@ void frmAbout::createControls()
     Label3 = label("Label3", QStringLiteral("Обработка текстовых файлов"), twipsRect(225, 1620, 6810, 375));
     Label3->setFont(boldFont(QStringLiteral("Arial"), 12));
     setTextColour(*Label3, QColor(0, 255, 255));
-    for (int index = 1; index < kFrames; ++index)
+    for (std::size_t index = 1; index < ban1.size(); ++index)
         image(index);
 
     Text1 = new QLineEdit(kWebAddress, this);
@@ -135,7 +135,7 @@ void frmAbout::animateBanner()
         if (!stand(kShortStand))
             return;
         ban1[7]->hide();
-        for (int index = 0; index < kFrames - 1; ++index) {
+        for (std::size_t index = 0; index + 1 < ban1.size(); ++index) {
             ban1[index]->show();
             if (!stand(kLongStand))
                 return;

@@ -55,7 +55,7 @@ void generate(const std::string& path, CodePage codePage, const char* lineEnd)
                 line += part <= slashes ? '/' : '.';
                 ++length;
             }
-            const std::size_t word = random() % words.size();
+            const std::size_t word = random() % static_cast<std::size_t>(words.size());
             line += encoded[word];
             length += static_cast<std::uintmax_t>(words[static_cast<qsizetype>(word)].size());
         }

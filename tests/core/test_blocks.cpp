@@ -284,7 +284,7 @@ TEST(Blocks, LineEndsAtTheEdgesOfPieces)
     for (const auto& [type, settings] : rows) {
         const LineTransformer transformer(type, settings);
         ASSERT_TRUE(transformer.takesBlocks()) << type;
-        for (const std::size_t at : {63, 64, 127, 128}) {
+        for (const std::size_t at : {63u, 64u, 127u, 128u}) {
             for (const std::string_view next : {"\n", "x"}) {
                 const std::string in = crAt(at, next);
                 const bool lineEnd = next == "\n";
@@ -306,7 +306,7 @@ TEST(Blocks, AppendingEndsBeforeTheLineThatWouldPassTheRoom)
     const LineSettings settings = appending("+++");
     const LineTransformer transformer(opAppend, settings);
     const std::string in = repeated("abcd\r\n", 10); // each line makes 9 bytes
-    for (const std::size_t room : {0, 8, 9, 17, 18, 45, 89, 90, 200}) {
+    for (const std::size_t room : {0u, 8u, 9u, 17u, 18u, 45u, 89u, 90u, 200u}) {
         const std::size_t lines = std::min<std::size_t>(room / 9, 10);
         expectSame(lineByLine(opAppend, settings, in, lines), inBlock(transformer, in, 99, room),
                    "room " + std::to_string(room));
@@ -364,7 +364,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::string alphabet = "ab/ \nAB\xD0\x96\xD0\xB6";
-    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96", "aB", "\xD0\xB6" "a"};
+    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96", "aB", ("\xD0\xB6" "a")};
     const float firstSims[] = {1, 1, 1, 2, 5};
     const float lenLines[] = {65535, 65535, 3, 10, 0, 70};
     int blocks = 0;

@@ -89,7 +89,7 @@ TEST_F(Channels, ManyGeneratedLinesReadAsTheLineRulesSay)
     for (int round = 0; round < 4; ++round) {
         std::string bytes;
         while (bytes.size() < 3 * kChannelBufferSize) {
-            const int kind = random() % 100;
+            const int kind = static_cast<int>(random() % 100);
             const std::size_t length = kind < 90 ? random() % 40 : kind < 99 ? random() % 5000 : random() % 400000;
             for (std::size_t i = 0; i < length; ++i)
                 bytes += alphabet[random() % (round == 0 ? 2 : sizeof alphabet)];

@@ -111,7 +111,7 @@ TEST(Characters, TheTransformerAgreesWithThePlainOperationOnUtf8Lines)
             settings.replacements.push_back(text(3, invalidTexts));
         settings.appendText = text(4, invalidTexts);
         settings.cutEnabled = pick(2);
-        settings.cutLength = std::array{"", "0", "3", "7", "2.5", "30"}[pick(6)];
+        settings.cutLength = std::array{"", "0", "3", "7", "2.5", "30"}[static_cast<std::size_t>(pick(6))];
         settings.FirstSim = firstSims[pick(std::size(firstSims))];
         settings.LenLine = lenLines[pick(std::size(lenLines))];
         settings.ignoreCase = pick(3) == 0;

@@ -327,7 +327,7 @@ TEST_F(Run, CoalescedYieldsShowWhatEveryLineYieldsShow)
 {
     std::string bytes;
     for (int i = 0; i < 20000; ++i)
-        bytes += std::string(static_cast<std::size_t>(i * 7919 % 61), 'a' + i % 3) + (i % 5 ? "/x/" : "") + "\r\n";
+        bytes += std::string(static_cast<std::size_t>(i * 7919 % 61), static_cast<char>('a' + i % 3)) + (i % 5 ? "/x/" : "") + "\r\n";
     scratch.write("a.txt", bytes);
     window.type = opReplace;
     window.settings.searchText = "/";
@@ -371,7 +371,7 @@ TEST_F(Run, LinesTakenInBlocksReadAsLinesTakenOneByOne)
     std::string bytes;
     for (int i = 0; i < 30000; ++i) {
         const int kind = i * 7919 % 97;
-        bytes += std::string(i % 9973 == 5 ? 300'000 : static_cast<std::size_t>(kind % 43), 'a' + i % 3);
+        bytes += std::string(i % 9973 == 5 ? 300'000 : static_cast<std::size_t>(kind % 43), static_cast<char>('a' + i % 3));
         bytes += i % 5 ? "/x //\ny/" : "";
         bytes += kind == 1 ? "\r" : i % 11 == 0 ? "\r\n\r\n" : "\r\n";
     }

@@ -144,7 +144,7 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
     auto text = [&](int maxLength) {
         std::string s;
         for (int i = pick(maxLength + 1); i > 0; --i)
-            s += alphabet[pick(static_cast<int>(alphabet.size()))];
+            s += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
         return s;
     };
     const float firstSims[] = {1, 1, 1, 2, 3, 5, 1.5f, 2.5f, 1.25f, 2.75f, 3.5f, 0.75f, 1.1f, 40};
@@ -171,14 +171,14 @@ TEST(TransformLine, TheTransformerAgreesWithThePlainOperation)
                 entry.clear();
                 const std::size_t length = entryKind == 1 ? settings.searchText.size() : static_cast<std::size_t>(pick(4));
                 while (entry.size() < length) // S has at most 3 of the 5 characters
-                    if (const char c = alphabet[pick(static_cast<int>(alphabet.size()))]; settings.searchText.find(c) == std::string::npos)
+                    if (const char c = alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))]; settings.searchText.find(c) == std::string::npos)
                         entry += c;
             }
             settings.replacements.push_back(entry);
         }
         settings.appendText = text(4);
         settings.cutEnabled = pick(2);
-        settings.cutLength = std::array{"", "0", "3", "7", "2.5", "-1", "x"}[pick(7)];
+        settings.cutLength = std::array{"", "0", "3", "7", "2.5", "-1", "x"}[static_cast<std::size_t>(pick(7))];
         settings.FirstSim = firstSims[pick(std::size(firstSims))];
         settings.LenLine = lenLines[pick(std::size(lenLines))];
         settings.ignoreCase = pick(3) == 0;

@@ -24,7 +24,7 @@ inline constexpr std::int64_t scaled(std::int64_t full, std::int64_t sanitized)
 inline void writeAll(int fd, std::string_view bytes, std::int64_t offset)
 {
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n <= 0)
             throw std::runtime_error("cannot write a big file");
         done += static_cast<std::size_t>(n);

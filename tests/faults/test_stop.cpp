@@ -129,7 +129,7 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         EXPECT_TRUE(faults::readFile(window.result) == expected.written) << "the result differs, " << handled << " lines";
         EXPECT_EQ(window.captions[RunLabel::lblZameny], NumberToText(expected.count) + " раз");
         const double left = static_cast<double>(size - expected.sourceChars);
-        const std::string percentage = NumberToText(std::trunc(100 - 100 * (left / size))) + "%";
+        const std::string percentage = NumberToText(std::trunc(100 - 100 * (left / static_cast<double>(size)))) + "%";
         if (stoppedInYield != 0) {
             SCOPED_TRACE("stopped in yield " + std::to_string(stoppedInYield));
             EXPECT_EQ(handled, handledAtStop) << "the line read before the stop is dropped, and no more follow";

@@ -155,7 +155,7 @@ void RoadTest::stopKeepsTheLinesWrittenBeforeIt()
     QCOMPARE(window.control<QScrollBar>("vsOutFileReadPos")->maximum(), 3);
     QCOMPARE(text(window, "lblZameny"), QStringLiteral(" 3 раз"));
     const double remaining = double(kSource.size() - 18);   // the three lines handled hold 18 characters
-    QCOMPARE(text(window, "lblOst"), QStringLiteral(" %1%").arg(std::trunc(100 - 100 * (remaining / kSource.size()))));
+    QCOMPARE(text(window, "lblOst"), QStringLiteral(" %1%").arg(std::trunc(100 - 100 * (remaining / double(kSource.size())))));
     QCOMPARE(window.preview(), QStringLiteral("a(b)cde/f/\nx(y\nplain"));
     QCOMPARE(window.control<QPushButton>("cmdStart")->property("Tag").toString(), QStringLiteral("0"));
 }
@@ -210,7 +210,7 @@ void RoadTest::secondClickOfADoubleClickOnStartStopsNothing()
     const int before = window.platform.yields;
     window.platform.onYield = [&](int yield) {
         if (yield - before == 2)
-            clickAt(window.control<QWidget>("cmdStop"), startedAt + afterStart, startedAt + afterStart + 30,
+            clickAt(window.control<QWidget>("cmdStop"), startedAt + ulong(afterStart), startedAt + ulong(afterStart) + 30,
                     doubleClickEvent ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress);
     };
     clickAt(window.control<QWidget>("cmdStart"), startedAt - 40, startedAt);

@@ -133,7 +133,7 @@ void SearchTest::anEntryNamingAMissingGroupIsRefused()
     }
     enterEntry(window, QStringLiteral("${name}$1$$"));
     QCOMPARE(box->count(), 1);
-    const int messages = window.platform.messages.size();
+    const qsizetype messages = window.platform.messages.size();
     window->Timer1_Timer();
     QVERIFY(window.click("cmdStart"));
     QCOMPARE(window.platform.messages.size(), messages);
