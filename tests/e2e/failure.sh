@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A failed run in a real window: Start on an empty file brings the error box under its title, its
+# text in two lines (the fixed text, then the reason: the rows of ink left of the button, counted
+# on the box's picture); after OK the window is given back, and a second Start brings the same box,
+# not a frozen window. The words themselves are the offscreen tests' to check.
+# Usage: failure.sh PROGRAM [SHOTS_DIR]. With SHOTS_DIR, saves the box there.
+set -euo pipefail
+program=$(realpath "$1")
+shots=${2:+$(realpath "$2")}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
+xsession_failed() {
+  import -window root "${TMPDIR:-/tmp}/linotvor-failure-failure.png" 2>/dev/null &&
+    echo "failure: screen saved in ${TMPDIR:-/tmp}/linotvor-failure-failure.png" >&2
+  [[ -s $work/program.log ]] && { echo "failure: the program said:" >&2; cat "$work/program.log" >&2; }
+}
+xsession_prepare failure Xvfb openbox xdotool xwininfo import convert
+xsession_start 1280x1024x24 wm
+export LANG=C.UTF-8 LANGUAGE=en
+: >"$work/empty.txt"
+cd "$work"
+
+"$program" empty.txt >>"$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+window=$(timeout 60 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Линотвор: ' | head -n 1) ||
+  fail "no main window"
+xdotool windowactivate --sync "$window"
+geometry=$(xwininfo -id "$window")
+X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
+at() { echo $((X + $1)) $((Y + menu + $2)); }
+click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
+others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" || true; }
+popup_open() { [[ -n $(others) ]]; }
+box() { xdotool search --all --onlyvisible --pid "$app" --name '^Ошибка открытия файла:$' 2>/dev/null | head -n 1; }
+box_open() { [[ -n $(box) ]]; }
+
+# «Удаление пустых строк», third in the operation list: it needs no text, so Start is offered.
+click 90 37
+within 60 popup_open || fail "the operation list did not open"
+xdotool key Home Down Down Return
+within 60 sh -c "! xdotool search --onlyvisible --pid $app 2>/dev/null | grep -vqx $window" || fail "the list stayed open"
+
+# The bands of rows with ink in the box's picture, between its icon and its button.
+text_lines() {
+  local height
+  import -window "$1" "$work/box.png" 2>/dev/null || return 1
+  height=$(identify -format '%h' "$work/box.png")
+  convert "$work/box.png" -crop "140x$height+60+0" +repage -colorspace gray -threshold 60% \
+    -scale "1x$height!" -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 {ink = $3 < 255; if (ink && !was) bands++; was = ink} END {print bands + 0}'
+}
+for round in first second; do
+  # Start is enabled by the refresh once it has seen the chosen operation; a click before finds it grey.
+  within 60 sh -c "xdotool mousemove $(at 110 210) sleep 0.1 click 1 sleep 0.5; xdotool search --all --onlyvisible --pid $app --name '^Ошибка открытия файла:\$' >/dev/null" ||
+    fail "$round Start: no error box"
+  message=$(box)
+  xdotool windowactivate --sync "$message"
+  [[ -n $shots && $round == first ]] && import -window "$message" "$shots/failure-box.png"
+  lines=$(text_lines "$message") || fail "$round box: no picture"
+  [[ $lines == 2 ]] || fail "$round box: $lines lines of text, not the text and its reason"
+  xdotool key Return
+  within 30 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^Ошибка открытия файла:\$' >/dev/null" ||
+    fail "$round box: OK did not close it"
+done
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+echo "failure: passed"
