@@ -371,7 +371,9 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
                 say(window.messages.empty() ? std::string("no message") : window.messages.front());
                 return 0;
             },
-            std::uint64_t{1} << 32);   // /dev/zero read as one endless line would run out of this
+            // /dev/zero read as one endless line would run out of this; the sanitizers need room of
+            // their own (no bound there: the alarm ends a hang).
+            faults::kSanitized ? 0 : std::uint64_t{1} << 32);
         EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal;
         EXPECT_EQ(end.report, faults::runFailure(reason));
         EXPECT_FALSE(fs::exists(dir.path("out.ltv")));
