@@ -68,8 +68,19 @@ bool sameFile(const std::string& a, const std::string& b) noexcept
     if (unusablePath(a) || unusablePath(b))
         return false;
     struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && sameInode(first, second);
+}
+
+bool sameInode(const struct ::stat& a, const struct ::stat& b) noexcept
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool isAt(int fd, int folder, const std::string& name) noexcept
+{
+    struct stat mine {}, there {};
+    return ::fstat(fd, &mine) == 0 && ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        && sameInode(mine, there);
 }
 
 std::string namePartOf(const std::string& path)
@@ -321,6 +332,34 @@ std::string_view nameCutToFit(std::string_view name, std::size_t room) noexcept
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
     return name.substr(0, cut);
+}
+
+namespace {
+
+// The room a hidden name leaves for the name it stands beside: its two dots, the random part, the end.
+std::size_t roomBeside(std::size_t randomLength, std::string_view end) noexcept
+{
+    return NAME_MAX - 2 - randomLength - end.size();
+}
+
+} // namespace
+
+std::string hiddenNameBeside(const std::string& name, std::size_t randomLength, std::string_view end)
+{
+    std::string hidden(1, '.');
+    hidden.append(nameCutToFit(name, roomBeside(randomLength, end))).append(1, '.');
+    return hidden.append(randomLettersAndDigits(randomLength)).append(end);
+}
+
+bool isHiddenNameBeside(std::string_view candidate, const std::string& name, std::size_t randomLength,
+                        std::string_view end) noexcept
+{
+    const std::string_view part = nameCutToFit(name, roomBeside(randomLength, end));
+    const std::size_t size = 1 + part.size() + 1 + randomLength + end.size();
+    if (candidate.size() != size || candidate[0] != '.' || candidate.substr(1, part.size()) != part
+        || candidate[1 + part.size()] != '.' || !candidate.ends_with(end))
+        return false;
+    return isLettersAndDigits(candidate.substr(2 + part.size(), randomLength));
 }
 
 } // namespace linotvor

@@ -36,6 +36,12 @@ struct FileIdentity {
 // file is there or it cannot be looked up.
 std::optional<FileIdentity> identityOf(const std::string& path, bool followLinks) noexcept;
 
+// Whether both describe one file: the same device and inode.
+bool sameInode(const struct ::stat& a, const struct ::stat& b) noexcept;
+// Whether the open file `fd` is the one at `name` in the open folder `folder` (a link there is not
+// followed): what was opened by a name still has it.
+bool isAt(int fd, int folder, const std::string& name) noexcept;
+
 // The file name after the last "/", and the folder before it ("." for a bare name).
 std::string namePartOf(const std::string& path);
 std::string folderOf(const std::string& path);
@@ -126,5 +132,13 @@ std::string randomLettersAndDigits(std::size_t count);
 bool isLettersAndDigits(std::string_view text) noexcept;
 // `name` cut to at most `room` bytes, never inside a UTF-8 character.
 std::string_view nameCutToFit(std::string_view name, std::size_t room) noexcept;
+
+// A hidden name beside the file `name` (a name alone, no folder) that nobody can make ready in
+// advance: "." + `name` cut to fit + "." + `randomLength` random letters and digits + `end`, at most
+// NAME_MAX bytes whatever `name` is.
+std::string hiddenNameBeside(const std::string& name, std::size_t randomLength, std::string_view end);
+// Whether `candidate` is one of the names hiddenNameBeside gives for these arguments.
+bool isHiddenNameBeside(std::string_view candidate, const std::string& name, std::size_t randomLength,
+                        std::string_view end) noexcept;
 
 } // namespace linotvor

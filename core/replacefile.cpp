@@ -2,7 +2,6 @@
 #include "core/access.h"
 #include "core/failure.h"
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,18 +10,12 @@ namespace linotvor {
 
 namespace {
 
-bool sameInode(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+constexpr std::size_t kFreshRandomLength = 16;
 
 // A hidden name beside `name` that nobody can guess in advance and that fits a folder's limit.
 std::string freshNameFor(const std::string& name)
 {
-    constexpr std::size_t kRandomLength = 16;
-    std::string fresh(1, '.');
-    fresh.append(nameCutToFit(name, NAME_MAX - 2 - kRandomLength)).append(1, '.');
-    return fresh.append(randomLettersAndDigits(kRandomLength));
+    return hiddenNameBeside(name, kFreshRandomLength, {});
 }
 
 // One of the two files through its own descriptor, never through a link planted at its name.

@@ -1,9 +1,8 @@
 #include "core/resultfile.h"
 #include "core/access.h"
 #include "core/failure.h"
+#include "core/leftovers.h"
 #include <cerrno>
-#include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -15,8 +14,6 @@ namespace {
 
 constexpr std::string_view kUnfinishedEnd = ".unfinished";
 constexpr std::size_t kRandomLength = 10;   // 62^10, near 2^60: no other user can make them all in advance
-// What the hidden name adds to the result's name: the dots around it, the random part, the end.
-constexpr std::size_t kNameRoom = NAME_MAX - 2 - kRandomLength - kUnfinishedEnd.size();
 constexpr int kCreateAttempts = 16;
 
 void closeIfOpen(int& fd)
@@ -26,23 +23,11 @@ void closeIfOpen(int& fd)
     fd = -1;
 }
 
-bool sameFileAs(int fd, int folder, const std::string& name)
-{
-    struct stat mine {}, there {};
-    return ::fstat(fd, &mine) == 0 && ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
-        && mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
-}
-
 } // namespace
 
 bool isUnfinishedNameFor(const std::string& name, const std::string& resultName)
 {
-    const std::string_view part = nameCutToFit(resultName, kNameRoom);
-    const std::size_t size = 1 + part.size() + 1 + kRandomLength + kUnfinishedEnd.size();
-    if (name.size() != size || name[0] != '.' || name.compare(1, part.size(), part) != 0
-        || name[1 + part.size()] != '.' || !name.ends_with(kUnfinishedEnd))
-        return false;
-    return isLettersAndDigits(std::string_view(name).substr(2 + part.size(), kRandomLength));
+    return isHiddenNameBeside(name, resultName, kRandomLength, kUnfinishedEnd);
 }
 
 SourceFile::SourceFile(const std::string& path) noexcept : path_(path)
@@ -170,30 +155,8 @@ void ResultFile::takeSourcesOwnerAndAccess(const SourceFile& source, std::string
 // Whatever cannot be looked at or removed is another's business and stays.
 void ResultFile::removeDeadRunsFiles() noexcept
 {
-    const int listing = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* const dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!isUnfinishedNameFor(name, resultName_))
-            continue;
-        const int left = ::openat(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (left < 0)
-            continue;
-        struct stat status {};
-        // Locked here first, so that a run just starting under this name cannot take it, and tries
-        // another; one that cannot be locked may be a live run's, and stays.
-        if (::fstat(left, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
-            && lockExclusive(left) == 0 && sameFileAs(left, folder_, name))
-            ::unlinkat(folder_, name.c_str(), 0);
-        ::close(left);
-    }
-    ::closedir(dir);
+    removeDeadLeftovers(folder_, [this](const std::string& name) { return isUnfinishedNameFor(name, resultName_); },
+                        Leftover::AnyContent);
 }
 
 // A new file under a name nobody could have made ready: O_EXCL on a fresh random name, and another
@@ -201,9 +164,7 @@ void ResultFile::removeDeadRunsFiles() noexcept
 void ResultFile::createHidden()
 {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string name(1, '.');
-        name.append(nameCutToFit(resultName_, kNameRoom)).append(1, '.');
-        name.append(randomLettersAndDigits(kRandomLength)).append(kUnfinishedEnd);
+        const std::string name = hiddenNameBeside(resultName_, kRandomLength, kUnfinishedEnd);
         Descriptor fd(::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.isOpen()) {
             if (errno == EEXIST)
@@ -220,7 +181,7 @@ void ResultFile::createHidden()
         // lock then, and removes it): then anew, under another name. Unlocked, the file could be
         // taken for a dead run's by the next run's clean-up: the run does not start.
         const int lockError = lockExclusive(held.get());
-        if (lockError == EWOULDBLOCK || !sameFileAs(held.get(), folder_, name))
+        if (lockError == EWOULDBLOCK || !isAt(held.get(), folder_, name))
             continue;
         if (lockError != 0) {
             ::unlinkat(folder_, name.c_str(), 0);
@@ -243,7 +204,7 @@ ResultFile::~ResultFile()
 void ResultFile::abandon() noexcept
 {
     // Only the file this run made: whatever another put under the name since stays.
-    if (unfinished_ && held_ >= 0 && sameFileAs(held_, folder_, unfinishedName_))
+    if (unfinished_ && held_ >= 0 && isAt(held_, folder_, unfinishedName_))
         ::unlinkat(folder_, unfinishedName_.c_str(), 0);
     unfinished_ = false;
     closeIfOpen(writer_);
@@ -265,7 +226,7 @@ FinishedRun ResultFile::finish()
     struct stat mine {};
     if (::fstat(held_, &mine) != 0)
         throw systemFailure("fstat result", errno);
-    if (!sameFileAs(held_, folder_, unfinishedName_))
+    if (!isAt(held_, folder_, unfinishedName_))
         throw Failure("файл результата подменён во время работы", "unfinished result: replaced by another file");
     if (::fsync(held_) != 0)
         throw systemFailure("fsync result", errno);
