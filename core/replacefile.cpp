@@ -1,6 +1,7 @@
 #include "core/replacefile.h"
 #include "core/access.h"
 #include "core/failure.h"
+#include "core/leftovers.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,19 @@ std::string freshNameFor(const std::string& name)
     return hiddenNameBeside(name, kFreshRandomLength, {});
 }
 
+bool isFreshNameFor(const std::string& candidate, const std::string& name)
+{
+    return isHiddenNameBeside(candidate, name, kFreshRandomLength, {});
+}
+
+// What a Rename killed after its link left beside `name`: the checked replacement, or after the
+// exchange the old content, each of them kept at another name too (the result's, the trash's).
+void removeFreshNamesOfDeadRenames(int folder, const std::string& name) noexcept
+{
+    removeDeadLeftovers(folder, [&name](const std::string& candidate) { return isFreshNameFor(candidate, name); },
+                        Leftover::NamedElsewhereToo);
+}
+
 // One of the two files through its own descriptor, never through a link planted at its name.
 Descriptor openOwn(const std::string& path, const std::string& which, const char* notRegular, struct stat& status)
 {
@@ -28,6 +42,13 @@ Descriptor openOwn(const std::string& path, const std::string& which, const char
         throw Failure(notRegular, which + ": not a regular file");
     status = file.status;
     return std::move(file.fd);
+}
+
+// A lock that a later clean-up sees (removeDeadLeftovers): the file is in a live Rename's hands.
+// Where another open file holds it already (the caller's own lock on the source), that one serves.
+void holdForRename(int fd) noexcept
+{
+    lockExclusive(fd);
 }
 
 // Refuses unless the caller may write the file as the kernel judges it (effective ids, groups, ACL).
@@ -71,6 +92,19 @@ void keepAccess(int from, int to, const struct stat& target)
 
 } // namespace
 
+void removeDeadRenamesLeftovers(const std::string& source) noexcept
+{
+    if (unusablePath(source))
+        return;
+    try {
+        const std::string target = resolvedPath(source);   // a Rename through a link replaces its target
+        const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.isOpen())
+            removeFreshNamesOfDeadRenames(folder.get(), namePartOf(target));
+    } catch (...) {   // nothing there, or no memory for the names: nothing removed
+    }
+}
+
 void replaceFile(const std::string& target, const std::string& replacement, const ReplaceChecks& checks)
 {
     checkPath(target);
@@ -95,6 +129,10 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
     const Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         throw systemFailure("open source folder", errno);
+
+    holdForRename(result.get());
+    holdForRename(source.get());
+    removeFreshNamesOfDeadRenames(folder.get(), targetName);
 
     const mode_t resultMode = resultStatus.st_mode & 07777;
     keepOwner(result.get(), sourceStatus, resultStatus);

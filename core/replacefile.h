@@ -35,4 +35,11 @@ struct ReplaceChecks {
 // systems, a trash entry that cannot be made.
 void replaceFile(const std::string& target, const std::string& replacement, const ReplaceChecks& checks = {});
 
+// A Rename killed between its link and its rename (or just after) leaves the checked replacement or
+// the old content under a fresh hidden name beside the file it replaces (a link's target). Such a
+// name of this user's that no live Rename holds is removed where the file keeps another name (the
+// result's or the trash's), so that no content goes with it; replaceFile does this too before its
+// own link.
+void removeDeadRenamesLeftovers(const std::string& source) noexcept;
+
 } // namespace linotvor

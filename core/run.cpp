@@ -5,6 +5,7 @@
 #include "core/linetransformer.h"
 #include "core/longline.h"
 #include "core/numbers.h"
+#include "core/replacefile.h"
 #include "core/resultfile.h"
 #include <algorithm>
 
@@ -341,6 +342,9 @@ void TransformationRun::cmdStart_Click()
         window_.runFailed(Failure(Cause::HeldByAnotherRun, "source: locked by another run"));
         return;
     }
+    // Before this run's result takes the last one's name: a Rename killed midway may have left that
+    // last result under a hidden name beside the source, removable only while it keeps its own.
+    removeDeadRenamesLeftovers(source);
     lastFinished_.reset();
     lastOperations_ = 0;
     running_ = true;

@@ -17,9 +17,11 @@ struct ProgramEnd {
     std::string err;
 };
 
-// `locale` is LC_ALL; `localePath` becomes LOCPATH when not empty.
+// `locale` is LC_ALL; `localePath` becomes LOCPATH when not empty; `environment` adds NAME=value
+// entries.
 inline ProgramEnd runProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                             const std::string& locale = "C.UTF-8", const std::string& localePath = {})
+                             const std::string& locale = "C.UTF-8", const std::string& localePath = {},
+                             std::vector<std::string> environment = {})
 {
     int err[2];
     if (::pipe(err) != 0)
@@ -33,7 +35,7 @@ inline ProgramEnd runProgram(const std::vector<std::string>& arguments, const st
         ::dup2(err[1], STDERR_FILENO);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
-        std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LC_ALL=" + locale};
+        environment.insert(environment.end(), {"PATH=/usr/bin:/bin", "LC_ALL=" + locale});
         if (!localePath.empty())
             environment.push_back("LOCPATH=" + localePath);
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})   // a sanitized build's own
