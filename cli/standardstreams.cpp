@@ -1,10 +1,13 @@
 #include "cli/standardstreams.h"
 #include "cli/interrupt.h"
 #include "cli/output.h"
+#include "core/leftovers.h"
+#include "core/resultfile.h"
 #include "files/nativepath.h"
 #include <QDir>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,11 +52,36 @@ int unnamedFile(const std::string& folder)
     return named;
 }
 
+constexpr std::string_view kResultStart = "linotvor-stdin-";
+constexpr std::string_view kResultEnd = ".ltv";
+constexpr std::size_t kResultRandom = 6;   // mkstemps' letters and digits
+
+// Whether `name` is a hidden name under which a run from standard input writes its result.
+bool isStandardInputsUnfinished(const std::string& name)
+{
+    const std::size_t size = kResultStart.size() + kResultRandom + kResultEnd.size();
+    if (name.size() <= size + 1)
+        return false;
+    const std::string result = name.substr(1, size);
+    return result.starts_with(kResultStart) && result.ends_with(kResultEnd)
+        && isLettersAndDigits(std::string_view(result).substr(kResultStart.size(), kResultRandom))
+        && isUnfinishedNameFor(name, result);
+}
+
+// Each result a run from standard input was writing when it was killed: no later run writes under
+// its random name again, so whichever comes next removes it (the live ones hold theirs locked).
+void removeDeadRunsResults(const std::string& folder)
+{
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen())
+        removeDeadLeftovers(fd.get(), isStandardInputsUnfinished, Leftover::AnyContent);
+}
+
 // A name in the folder that nothing has: made by mkstemps and given up at once.
 std::string freeResultName(const std::string& folder)
 {
-    std::string name = folder + "/linotvor-stdin-XXXXXX.ltv";
-    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    std::string name = folder + "/" + std::string(kResultStart) + "XXXXXX" + std::string(kResultEnd);
+    const int fd = ::mkostemps(name.data(), static_cast<int>(kResultEnd.size()), O_CLOEXEC);
     if (fd < 0)
         return {};
     ::close(fd);
@@ -66,6 +94,7 @@ std::string freeResultName(const std::string& folder)
 std::unique_ptr<SpooledInput> SpooledInput::fromStandardInput()
 {
     const std::string folder = nativePath(QDir::tempPath());
+    removeDeadRunsResults(folder);
     // The result's name first: finding it makes a file for a moment, and once the copy of the
     // input is open nothing in the folder has a name of this run's.
     std::string result = freeResultName(folder);

@@ -1,6 +1,7 @@
-// What a kill -9 leaves where the program had no moment to tidy up: a Rename between its steps.
-// Each leftover is removed by the next run or Rename; the clean-up takes only its own files that
-// no live process holds, never a link, another user's file or a content's last name.
+// What a kill -9 leaves where the program had no moment to tidy up: a Rename between its steps, a
+// run from standard input. Each leftover is removed by the next run or Rename; the clean-up takes
+// only its own files that no live process holds, never a link, another user's file or a content's
+// last name.
 #include "child.h"
 #include "core/replacefile.h"
 #include "core/resultfile.h"
@@ -240,6 +241,152 @@ TEST(KilledLeftovers, TheRenamesCleanUpTakesOnlyItsOwnSpareNames)
         for (const int fd : held)
             ::close(fd);
     }
+}
+
+// The program reading `input` as its standard input with TMPDIR at `tmp`, started and left running.
+pid_t startOnStandardInput(const std::string& input, const std::string& tmp)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        const int none = ::open("/dev/null", O_RDWR);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(none, STDOUT_FILENO);
+        ::dup2(none, STDERR_FILENO);
+        std::string tmpdir = "TMPDIR=" + tmp, path = "PATH=/usr/bin:/bin", locale = "LC_ALL=C.UTF-8";
+        char* env[] = {tmpdir.data(), path.data(), locale.data(), nullptr};
+        const char* argv[] = {LINOTVOR_PROGRAM, "-o", "replace", "-s", "/", "-r", "(", "-", nullptr};
+        ::execve(LINOTVOR_PROGRAM, const_cast<char**>(argv), env);
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Whether a file whose name ends with `end` is created in the watched folder before `pid` exits.
+bool createdBeforeExit(int watch, pid_t pid, const std::string& end)
+{
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 50) == 0) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                return false;
+            continue;
+        }
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string(event->name).ends_with(end))
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// The program reading `path` as its standard input with TMPDIR at `tmp`, run to its end.
+int exitOnStandardInput(const std::string& path, const std::string& tmp)
+{
+    const pid_t pid = startOnStandardInput(path, tmp);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::vector<std::string> unfinishedNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names = hiddenNamesIn(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".unfinished"); });
+    return names;
+}
+
+// Whether another open file holds a lock on the file at `path`.
+bool lockedElsewhere(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0)
+        ::close(fd);
+    return locked;
+}
+
+// Stops the run `pid` while its one unfinished result in `tmp` is there and locked (a run locks
+// its file a moment after making it): let on a little and stopped again until then.
+bool stoppedWhileWriting(pid_t pid, const std::string& tmp)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int status = 0;
+        if (::kill(pid, SIGSTOP) != 0 || ::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
+            return false;
+        const std::vector<std::string> names = unfinishedNamesIn(tmp);
+        if (names.size() != 1)
+            return false;
+        if (lockedElsewhere(tmp + "/" + names[0]))
+            return true;
+        ::kill(pid, SIGCONT);
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// A run from standard input stopped while it writes: the next run leaves its result alone; killed
+// then, its result is removed by the next run, but never a link or another user's file of the kind.
+TEST(KilledLeftovers, AStandardInputRunKilledMidwayIsCleanedByTheNextOne)
+{
+    const ScratchFolder scratch;
+    fs::create_directory(scratch.path("tmp"));
+    const std::string tmp = scratch.path("tmp");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, tmp.c_str(), IN_CREATE), 0);
+    pid_t stopped = -1;
+    std::string input;
+    for (std::size_t lines = std::size_t{1} << 18; stopped < 0 && lines <= std::size_t{1} << 23; lines *= 4) {
+        input.clear();
+        for (std::size_t i = 0; i < lines; ++i)
+            input += kOld;
+        writeFile(scratch.path("input"), input);
+        const pid_t pid = startOnStandardInput(scratch.path("input"), tmp);
+        if (createdBeforeExit(watch, pid, ".unfinished") && stoppedWhileWriting(pid, tmp)) {
+            stopped = pid;
+        } else {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    ::close(watch);
+    ASSERT_GT(stopped, 0) << "every run ended before its result was seen";
+    const std::vector<std::string> live = unfinishedNamesIn(tmp);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_TRUE(live[0].starts_with(".linotvor-stdin-")) << live[0];
+
+    // Planted beside it under the same pattern: a link, and another user's file where one can be made.
+    const std::string linked = ".linotvor-stdin-abcdef.ltv.0123456789.unfinished";
+    const std::string others = ".linotvor-stdin-XyZ123.ltv.abcdefghij.unfinished";
+    fs::create_symlink("../input", tmp + "/" + linked);
+    std::vector<std::string> planted{linked};
+    if (const passwd* nobody = ::getpwnam("nobody"); runningAsRoot() && nobody) {
+        writeFile(tmp + "/" + others, "another user's\n");
+        ASSERT_EQ(::chown((tmp + "/" + others).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        planted.push_back(others);
+    } else {
+        std::cout << "another user's file: needs root\n";
+    }
+    std::sort(planted.begin(), planted.end());
+    writeFile(scratch.path("small"), kOld);
+
+    EXPECT_EQ(exitOnStandardInput(scratch.path("small"), tmp), 0);
+    std::vector<std::string> expected = planted;
+    expected.push_back(live[0]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hiddenNamesIn(tmp), expected) << "a live run's result stays";
+
+    ::kill(stopped, SIGKILL);
+    ::waitpid(stopped, nullptr, 0);
+    EXPECT_EQ(exitOnStandardInput(scratch.path("small"), tmp), 0);
+    EXPECT_EQ(hiddenNamesIn(tmp), planted) << "the killed run's result goes, nothing else";
+    EXPECT_EQ(readFile(scratch.path("input")), input) << "a link's target stays";
+    EXPECT_EQ(fs::is_symlink(tmp + "/" + linked), true);
 }
 
 } // namespace
