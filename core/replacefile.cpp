@@ -151,7 +151,7 @@ void replaceFile(const std::string& target, const std::string& replacement, cons
             throw systemFailure("fsync result", errno);
         reached(ReplaceStep::Checked);
         if (checks.trashFor) {
-            trashed.emplace(source.get(), targetName, checks.trashFor(target));
+            trashed.emplace(source.get(), targetName, checks.trashFor(target), [&] { reached(ReplaceStep::TrashHalfMade); });
             reached(ReplaceStep::InTrash);
         }
         // The checked replacement itself under a fresh name: what moved at its own name meanwhile

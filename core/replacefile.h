@@ -11,6 +11,7 @@ namespace linotvor {
 // The moments of a replace, in their order; after each, a crash leaves every content at a name.
 enum class ReplaceStep {
     Checked,         // both files open, checked, the replacement given the target's owner, group and mode
+    TrashHalfMade,   // the old content linked under the trash's files/, its info not yet named
     InTrash,         // the old content linked into the trash, its info written, both synced
     Linked,          // the checked replacement under a fresh hidden name beside the target
     Renamed,         // that name renamed over the target, the folder synced

@@ -62,6 +62,28 @@ int openFolder(int at, const char* name)
     return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The name for the `number`th entry of files called `base`; refused past a number no trash reaches.
+std::string nameNumbered(const std::string& base, int number)
+{
+    if (number > 9999)
+        throw Failure("в корзине слишком много файлов с этим именем", "trash: no free name");
+    return number == 1 ? base : base + "." + std::to_string(number);
+}
+
+// 0, or the errno of the write or the sync that failed.
+int writeSynced(int fd, const std::string& text)
+{
+    if (const int failed = writeAll(fd, text.data(), text.size()))
+        return failed;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+bool nameTaken(int folder, const std::string& name)
+{
+    struct stat status {};
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
 } // namespace
 
 std::optional<std::string> whyTrashFolderUnusable(const std::string& folder, TrashFolderKind kind, bool parents)
@@ -89,7 +111,7 @@ std::optional<std::uint64_t> deviceOf(const std::string& path) noexcept
     }
 }
 
-TrashedCopy::TrashedCopy(int fd, const std::string& name, const TrashEntry& entry)
+TrashedCopy::TrashedCopy(int fd, const std::string& name, const TrashEntry& entry, const std::function<void()>& halfMade)
 {
     checkPath(entry.folder);
     const int trash = ::open(entry.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -103,42 +125,82 @@ TrashedCopy::TrashedCopy(int fd, const std::string& name, const TrashEntry& entr
         forget();
         throw systemFailure("open trash folders", error);
     }
-    const std::string base = trashBaseName(name);
-    for (int number = 1; name_.empty(); ++number) {
-        if (number > 9999) {
-            forget();
-            throw Failure("в корзине слишком много файлов с этим именем", "trash: no free name");
+    try {
+        const std::string base = trashBaseName(name);
+        const Descriptor info(::openat(info_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (info.isOpen()) {
+            if (const int failed = writeSynced(info.get(), entry.info))
+                throw systemFailure("write trash info", failed);
+            claimWithInfoReady(fd, base, info.get(), halfMade);
+        } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            claimInfoFirst(fd, base, entry.info, halfMade);
+        } else {
+            throw systemFailure("create trash info", errno);
         }
-        const std::string candidate = number == 1 ? base : base + "." + std::to_string(number);
+        if (::fsync(info_) != 0 || ::fsync(files_) != 0)
+            throw systemFailure("sync trash", errno);
+    } catch (...) {
+        forget();
+        throw;
+    }
+}
+
+// The entry's two names, each made by a link that never replaces: first the file's under files/,
+// which claims the name, then the info's, written and synced while it had none. Unlike the order
+// file managers keep (the info first), a crash between the two never leaves an info whose file is
+// missing, which the trash's readers list and then fail to restore; it leaves a file without info,
+// which they pass over, and which the next entry for the same file takes for its own.
+void TrashedCopy::claimWithInfoReady(int fd, const std::string& base, int info, const std::function<void()>& halfMade)
+{
+    for (int number = 1; name_.empty(); ++number) {
+        const std::string candidate = nameNumbered(base, number);
         const std::string infoName = candidate + kInfoSuffix;
-        // The info file first, created exclusively: it claims the name, as the trash's readers expect.
+        int failed = linkOpenFile(fd, files_, candidate);
+        if (failed == EEXIST && isAt(fd, files_, candidate) && !nameTaken(info_, infoName))
+            failed = 0;   // this very file, left without its info by a crash
+        if (failed == EEXIST)
+            continue;
+        if (failed != 0)
+            throw systemFailure("trash the replaced file", failed);
+        if (halfMade)
+            halfMade();
+        failed = linkOpenFile(info, info_, infoName);
+        if (failed != 0) {
+            if (isAt(fd, files_, candidate))
+                ::unlinkat(files_, candidate.c_str(), 0);
+            if (failed == EEXIST)   // an info without its file, another's or a crash's: left to its owner
+                continue;
+            throw systemFailure("write trash info", failed);
+        }
+        name_ = candidate;
+    }
+}
+
+// Where a file system makes no file without a name: the info first, created exclusively to claim
+// the name, as the trash's readers expect, then the file's link.
+void TrashedCopy::claimInfoFirst(int fd, const std::string& base, const std::string& text, const std::function<void()>& halfMade)
+{
+    for (int number = 1; name_.empty(); ++number) {
+        const std::string candidate = nameNumbered(base, number);
+        const std::string infoName = candidate + kInfoSuffix;
         const int info = ::openat(info_, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (info < 0 && errno == EEXIST)
             continue;
-        if (info < 0) {
-            const int failed = errno;
-            forget();
-            throw systemFailure("create trash info", failed);
-        }
-        int failed = writeAll(info, entry.info.data(), entry.info.size());
-        if (failed == 0 && ::fsync(info) != 0)
-            failed = errno;
+        if (info < 0)
+            throw systemFailure("create trash info", errno);
+        int failed = writeSynced(info, text);
         ::close(info);
-        if (failed == 0 && linkOpenFile(fd, files_, candidate) != 0)
-            failed = errno;
+        if (failed == 0 && halfMade)
+            halfMade();
+        if (failed == 0)
+            failed = linkOpenFile(fd, files_, candidate);
         if (failed != 0) {
             ::unlinkat(info_, infoName.c_str(), 0);
             if (failed == EEXIST)   // a file without its info: left for its owner, the next name tried
                 continue;
-            forget();
             throw systemFailure("trash the replaced file", failed);
         }
         name_ = candidate;
-    }
-    if (::fsync(info_) != 0 || ::fsync(files_) != 0) {
-        const int failed = errno;
-        forget();
-        throw systemFailure("sync trash", failed);
     }
 }
 

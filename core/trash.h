@@ -4,6 +4,7 @@
 // where it came from and when. An entry is made by hard link, so the trashed file keeps its name
 // until the caller replaces it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,12 +29,14 @@ std::optional<std::string> whyTrashFolderUnusable(const std::string& folder, Tra
 // The file system of the nearest existing folder on the way to `path`, as stat tells it.
 std::optional<std::uint64_t> deviceOf(const std::string& path) noexcept;
 
-// An entry made in the trash for the open file `fd`: its .trashinfo written and synced first, then
-// a hard link to the file under files/, then both folders synced. Named after `name`, shortened to
-// fit, with a number added where the trash holds that name already. Removed again by forget().
+// An entry made in the trash for the open file `fd`: a hard link to the file under files/ and its
+// .trashinfo under info/, written and synced before it takes its name, then both folders synced.
+// Named after `name`, shortened to fit, with a number added where the trash holds that name
+// already. `halfMade` is told once the first of the two names is made (a seam for crash tests).
+// Removed again by forget().
 class TrashedCopy {
 public:
-    TrashedCopy(int fd, const std::string& name, const TrashEntry& entry);
+    TrashedCopy(int fd, const std::string& name, const TrashEntry& entry, const std::function<void()>& halfMade = {});
     ~TrashedCopy();
     TrashedCopy(const TrashedCopy&) = delete;
     TrashedCopy& operator=(const TrashedCopy&) = delete;
@@ -43,6 +46,9 @@ public:
     const std::string& nameInTrash() const { return name_; }
 
 private:
+    void claimWithInfoReady(int fd, const std::string& base, int info, const std::function<void()>& halfMade);
+    void claimInfoFirst(int fd, const std::string& base, const std::string& text, const std::function<void()>& halfMade);
+
     int files_ = -1;
     int info_ = -1;
     std::string name_;

@@ -1,7 +1,8 @@
 // What a kill -9 leaves where the program had no moment to tidy up: a Rename between its steps, a
-// run from standard input. Each leftover is removed by the next run or Rename; the clean-up takes
-// only its own files that no live process holds, never a link, another user's file or a content's
-// last name.
+// run from standard input. Each leftover is either never named or removed by the next run; the
+// clean-up takes only its own files that no live process holds, never a link, another user's
+// file or a content's last name. trash-cli, the desktop trash's own client, never sees a
+// half-made entry.
 #include "child.h"
 #include "core/replacefile.h"
 #include "core/resultfile.h"
@@ -87,6 +88,9 @@ TEST(KilledLeftovers, ARenameKilledBetweenItsStepsLeavesNothingTheNextRunKeeps)
         std::size_t trashEntries;              // once the next run is done
     };
     const Case cases[] = {
+        // The old content under the trash's files/ without its info: trash-list passes over it and
+        // the next Rename of the same file takes it for its entry.
+        {ReplaceStep::TrashHalfMade, {}, true, 1},
         // The checked result under a fresh hidden name beside the source, as well as at its own:
         // the next run removes it before its own result takes that name.
         {ReplaceStep::Linked, {kNew}, true, 2},
@@ -117,6 +121,13 @@ TEST(KilledLeftovers, ARenameKilledBetweenItsStepsLeavesNothingTheNextRunKeeps)
         for (const std::string& name : hiddenNamesIn(scratch.path("work")))
             hiddenHold.push_back(readFile(scratch.path("work/" + name)));
         EXPECT_EQ(hiddenHold, c.hiddenLeft) << step;
+        if (c.killedAfter == ReplaceStep::TrashHalfMade) {
+            EXPECT_EQ(faults::trashedContents(data + "/Trash"), std::vector<std::string>{kOld}) << step;
+            EXPECT_EQ(entriesIn(data + "/Trash/info"), 0u) << "never an info whose file is missing";
+            if (faults::haveProgram("trash-list")) {
+                EXPECT_EQ(trashList(data), "") << "no entry that cannot be restored";
+            }
+        }
 
         std::vector<std::string> arguments{"-o", "replace", "-s", "/", "-r", "(", "a.txt"};
         if (c.renameNext)
