@@ -22,7 +22,7 @@ namespace {
 // stop leaves it, with the source in the preview.
 Calls failureCalls(const std::string& reason)
 {
-    return {"message " + runFailedBecause(reason) + " | error | " + kRunFailedTitle,
+    return {"message " + runFailure(reason),
             "View 1", "ShowPage",
             "enabled Timer1 1", "enabled frmAll 1",
             "visible cmdOpen 1", "visible cmdStart 1", "visible cmdTxtView 1", "visible vsOutFileReadPos 1",

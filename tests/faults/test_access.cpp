@@ -5,7 +5,7 @@
 #include "child.h"
 #include "core/channels.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "scratch.h"
 #include "unfinished.h"
 #include <fcntl.h>
@@ -108,7 +108,7 @@ TEST(Access, TheResultLetsReadWhomTheSourceLetsReadAndNobodyElse)
         const faults::ChildEnd run = faults::runInChild([&](const auto& say) {
             if (!become(kOwner))
                 return 2;
-            faults::FakeRunWindow window;
+            linotvor::testing::RecordingWindow window;
             window.source = source;
             window.result = result;
             window.type = opReplace;

@@ -5,7 +5,7 @@
 #include "child.h"
 #include "core/channels.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "scratch.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -92,7 +92,7 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
         SCOPED_TRACE(c.name);
         const faults::ChildEnd end = faults::runInChild(
             [&](const auto& say) {
-                faults::FakeRunWindow window;
+                linotvor::testing::RecordingWindow window;
                 window.source = source;
                 window.result = result;
                 window.type = c.operation;
@@ -112,7 +112,7 @@ TEST_F(OneHugeLine, EveryOperationWorksWithinASmallMultipleOfTheLineOrFailsClean
         if (!faults::kSanitized) {
             EXPECT_LE(end.peakBytes, kMemoryFactor * line + kBaseBytes) << "peak " << end.peakBytes / kMiB << " MiB";
         }
-        if (end.report.starts_with(faults::kRunFailureStart)) {
+        if (end.report.starts_with(linotvor::testing::kRunFailureStart)) {
             EXPECT_EQ(end.report.find("|100%|"), std::string::npos) << end.report;
         } else {
             EXPECT_EQ(end.report, "|100%|1|" + std::string(c.count));

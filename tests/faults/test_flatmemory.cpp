@@ -7,7 +7,7 @@
 #include "common/lines.h"
 #include "core/channels.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "files/linecount.h"
 #include "files/previewpage.h"
 #include "kit/fixture.h"
@@ -153,7 +153,7 @@ TEST_F(OneLineOf3GiB, EveryOperationRunsInFlatMemoryAndWritesWhatThePlainOperati
         const std::string result = dir_->path(lf ? "lf.ltv" : "crlf.ltv");
         const faults::ChildEnd end = faults::runInChild(
             [&](const auto& say) {
-                faults::FakeRunWindow window;
+                linotvor::testing::RecordingWindow window;
                 window.source = source;
                 window.result = result;
                 window.type = c.type;

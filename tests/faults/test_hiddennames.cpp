@@ -4,7 +4,7 @@
 #include "child.h"
 #include "core/channels.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "scratch.h"
 #include "unfinished.h"
 #include <QString>
@@ -34,7 +34,7 @@ struct Ran {
 
 Ran runOnce(const std::string& source, const std::string& result)
 {
-    faults::FakeRunWindow window;
+    linotvor::testing::RecordingWindow window;
     window.source = source;
     window.result = result;
     window.type = opReplace;

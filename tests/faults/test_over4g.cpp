@@ -5,7 +5,7 @@
 #include "core/filesystem.h"
 #include "core/numbers.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "scratch.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST_F(Over4GiB, EveryLineIsReadWhole)
 
 TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
 {
-    faults::FakeRunWindow window;
+    linotvor::testing::RecordingWindow window;
     window.source = path();
     window.result = dir_->path("huge.ltv");
     window.type = opDeleteContaining;
@@ -93,7 +93,7 @@ TEST_F(Over4GiB, RunCountsEveryLineAndShowsTheRightPercentage)
         expected.push_back(NumberToText(std::trunc(100 - 100 * (static_cast<double>(left) / kSize))) + "%");
     }
     expected.push_back("100%");
-    EXPECT_EQ(window.percentages, expected);
+    EXPECT_EQ(window.captionsOf(RunLabel::lblOst), expected);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "child.h"
 #include "core/channels.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "files/replacesource.h"
 #include "privileges.h"
 #include "scratch.h"
@@ -93,7 +93,7 @@ TEST(PowerCut, TheRunsResultAndRenameSurviveAShutdownRightAfterThem)
             faults::writeFile(source, before);
             ::sync();   // the old content is on the disk before Rename
 
-            faults::FakeRunWindow window;
+            linotvor::testing::RecordingWindow window;
             window.source = source;
             window.result = mountPoint + "/notes.ltv";
             window.type = opReplace;

@@ -8,11 +8,12 @@
 #include "core/failure.h"
 #include "core/resultfile.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "files/replacesource.h"
 #include "privileges.h"
 #include "scratch.h"
 #include "unfinished.h"
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
@@ -30,7 +31,7 @@
 namespace {
 
 using namespace linotvor;
-using faults::FakeRunWindow;
+using linotvor::testing::RecordingWindow;
 namespace fs = std::filesystem;
 
 const std::string kSource = "a/b\r\nc/d\r\n";
@@ -53,7 +54,7 @@ std::string replaced(int count)
     return bytes;
 }
 
-void prepare(FakeRunWindow& window, const std::string& source, const std::string& result)
+void prepare(RecordingWindow& window, const std::string& source, const std::string& result)
 {
     window.source = source;
     window.result = result;
@@ -62,7 +63,7 @@ void prepare(FakeRunWindow& window, const std::string& source, const std::string
     window.settings.replacements = {"("};
 }
 
-void run(FakeRunWindow& window)
+void run(RecordingWindow& window)
 {
     OpenFiles files;
     TransformationRun(window, files, RunPacing::everyLine()).cmdStart_Click();
@@ -131,7 +132,7 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
         c.plant(result);
         const struct stat planted = statOf(result);
         const struct stat victimBefore = statOf(victim);
-        FakeRunWindow window;
+        RecordingWindow window;
         prepare(window, dir.path("a.txt"), result);
         ::alarm(20);   // a FIFO must not hang the run: a hang ends the test here
         run(window);
@@ -142,7 +143,7 @@ TEST(ResultFile, WhatStandsAtTheResultsNameIsNeverWrittenThrough)
             EXPECT_EQ(faults::readFile(result), kResult);
         } else {
             EXPECT_EQ(window.messages,
-                      std::vector<std::string>{faults::runFailure("на месте файла результата стоит не обычный файл")});
+                      std::vector<std::string>{linotvor::testing::runFailure("на месте файла результата стоит не обычный файл")});
             EXPECT_EQ(window.yields, 0) << "refused before any line";
             EXPECT_EQ(statOf(result).st_mode, planted.st_mode) << "what stood there is untouched";
             EXPECT_EQ(statOf(result).st_ino, planted.st_ino);
@@ -180,7 +181,7 @@ TEST(ResultFile, TheResultHasTheSourcesPermissionsFromItsFirstByte)
         ::chmod(source.c_str(), c.mode);
         if (c.otherOwner)
             ::chown(source.c_str(), user->pw_uid, user->pw_gid);
-        FakeRunWindow window;
+        RecordingWindow window;
         prepare(window, source, result);
         // While the run writes, the unfinished file already has the mode: no moment of 0644.
         mode_t modeWhileWriting = 0;
@@ -210,7 +211,7 @@ TEST(ResultFile, ARunKilledHalfwayLeavesTheResultsNameAsItWas)
     faults::writeFile(source, lines(60000));
     faults::writeFile(result, "an earlier result\r\n");
     const faults::ChildEnd killed = faults::runInChild([&](const auto&) {
-        FakeRunWindow window;
+        RecordingWindow window;
         prepare(window, source, result);
         window.onYield = [](long n) {
             if (n == 50000)   // far past what one buffer holds: much is written by now
@@ -227,7 +228,7 @@ TEST(ResultFile, ARunKilledHalfwayLeavesTheResultsNameAsItWas)
     EXPECT_EQ(fs::path(left.front()).filename().string()[0], '.');
 
     // The next run for the same result removes it and finishes its own.
-    FakeRunWindow window;
+    RecordingWindow window;
     prepare(window, source, result);
     run(window);
     EXPECT_TRUE(window.messages.empty());
@@ -246,7 +247,7 @@ TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
     faults::writeFile(source, lines(5000));
     faults::writeFile(other, lines(10));
     // An earlier run's result, which this process could offer for Rename.
-    FakeRunWindow earlier;
+    RecordingWindow earlier;
     prepare(earlier, source, result);
     OpenFiles files;
     TransformationRun earlierRun(earlier, files, RunPacing::everyLine());
@@ -257,7 +258,7 @@ TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
     ASSERT_EQ(::pipe(resume), 0);
     const pid_t first = ::fork();
     if (first == 0) {
-        FakeRunWindow window;
+        RecordingWindow window;
         prepare(window, source, result);
         window.onYield = [&](long n) {
             if (n == 2500) {   // halfway: let the others try, then go on
@@ -275,12 +276,13 @@ TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
     ASSERT_EQ(unfinished.size(), 1u);
     const auto firstsFile = statOf(unfinished.front()).st_ino;
 
-    FakeRunWindow second;   // the same source
+    RecordingWindow second;   // the same source
     prepare(second, source, result);
     ::alarm(20);
     run(second);
-    EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " [error] " + linotvor::testing::kRunFailedTitle});
-    EXPECT_TRUE(second.visible.empty()) << "touches nothing, not even the window";
+    EXPECT_EQ(second.messages, std::vector<std::string>{kBusy + source + " | error | " + linotvor::testing::kRunFailedTitle});
+    EXPECT_TRUE(std::none_of(second.calls.begin(), second.calls.end(), [](const std::string& call) { return call.starts_with("visible "); }))
+        << "touches nothing, not even the window";
 
     // Rename of the earlier result while the first run still reads the source: refused.
     std::string refusal = "not refused";
@@ -295,7 +297,7 @@ TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
 
     // Another source with the same result writes under a name of its own and finishes; the first
     // run's file stays as it is.
-    FakeRunWindow third;
+    RecordingWindow third;
     prepare(third, other, result);
     run(third);
     ::alarm(0);
@@ -332,7 +334,7 @@ TEST(ResultFile, ASourceThatCannotBeLockedIsNotRun)
         const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
         if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
             return 3;
-        FakeRunWindow window;
+        RecordingWindow window;
         prepare(window, source, result);
         run(window);
         say((window.messages.empty() ? std::string("no message") : window.messages.front()) + "\n"
@@ -340,7 +342,7 @@ TEST(ResultFile, ASourceThatCannotBeLockedIsNotRun)
         return 0;
     });
     ASSERT_TRUE(end.cleanExit()) << "exit " << end.exitCode << ", signal " << end.signal;
-    EXPECT_EQ(end.report.substr(0, end.report.find('\n')), faults::runFailure("файловая система отказала"));
+    EXPECT_EQ(end.report.substr(0, end.report.find('\n')), linotvor::testing::runFailure("файловая система отказала"));
     EXPECT_NE(end.report.find("lock source"), std::string::npos) << end.report;
     EXPECT_FALSE(fs::exists(result));
     EXPECT_TRUE(faults::unfinishedFilesFor(result).empty());
@@ -365,7 +367,7 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
         const faults::ChildEnd end = faults::runInChild(
             [&](const auto& say) {
                 ::alarm(20);   // a hang ends the child by its alarm
-                FakeRunWindow window;
+                RecordingWindow window;
                 prepare(window, source, dir.path("out.ltv"));
                 run(window);
                 say(window.messages.empty() ? std::string("no message") : window.messages.front());
@@ -375,7 +377,7 @@ TEST(ResultFile, SourcesThatAreNoRegularFilesEndWithTheMessageAtOnce)
             // their own (no bound there: the alarm ends a hang).
             faults::kSanitized ? 0 : std::uint64_t{1} << 32);
         EXPECT_TRUE(end.cleanExit()) << "signal " << end.signal;
-        EXPECT_EQ(end.report, faults::runFailure(reason));
+        EXPECT_EQ(end.report, linotvor::testing::runFailure(reason));
         EXPECT_FALSE(fs::exists(dir.path("out.ltv")));
         EXPECT_TRUE(faults::unfinishedFilesFor(dir.path("out.ltv")).empty());
     }

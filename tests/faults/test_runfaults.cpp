@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "core/resultfile.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "files/replacesource.h"
 #include "privileges.h"
 #include "reference.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using namespace linotvor;
-using faults::FakeRunWindow;
+using linotvor::testing::RecordingWindow;
 
 // Lines of every length up to 300 with '/' here and there, CR LF and CR endings, some lone LF.
 std::string text(std::int64_t bytes)
@@ -47,7 +47,7 @@ LineSettings replacing()
 class RunFaults : public ::testing::Test {
 protected:
     faults::ScratchFolder dir;
-    FakeRunWindow window;
+    RecordingWindow window;
     std::string original;
 
     void prepare(std::int64_t bytes, const std::string& result)
@@ -73,7 +73,7 @@ protected:
 
     void expectFailedRun(const std::string& reason)
     {
-        EXPECT_EQ(window.messages, std::vector<std::string>{faults::runFailure(reason)});
+        EXPECT_EQ(window.messages, std::vector<std::string>{linotvor::testing::runFailure(reason)});
         EXPECT_NE(window.percentage(), "100%") << "a failed run claims to be complete";
         EXPECT_FALSE(window.ended());
         EXPECT_TRUE(window.givenBack());
@@ -105,7 +105,7 @@ TEST_F(RunFaults, ResultFolderReadOnly)
     if (end.exitCode == 77)
         GTEST_SKIP() << "cannot give up root here";
     ASSERT_TRUE(end.cleanExit()) << end.signal;
-    EXPECT_EQ(end.report, faults::runFailure("нет прав на доступ к файлу или его папке") + "|0%");
+    EXPECT_EQ(end.report, linotvor::testing::runFailure("нет прав на доступ к файлу или его папке") + "|0%");
     EXPECT_FALSE(std::filesystem::exists(window.result));
     EXPECT_EQ(faults::readFile(window.source), original);
 }
@@ -125,7 +125,7 @@ TEST_F(RunFaults, DiskFullWhileWriting)
     // A device at the result's name (/dev/full refuses every write) is refused before any line.
     for (const std::int64_t bytes : {std::int64_t{40}, std::int64_t{8} << 20}) {
         SCOPED_TRACE(bytes);
-        window = FakeRunWindow();
+        window = RecordingWindow();
         prepare(bytes, "/dev/full");
         run();
         expectFailedRun("на месте файла результата стоит не обычный файл");
@@ -137,7 +137,7 @@ TEST_F(RunFaults, SmallFileSystemFillsUp)
 {
     for (const RunPacing each : {RunPacing::everyLine(), kInBlocks}) {
         SCOPED_TRACE(each.linesPerClockCheck);
-        window = FakeRunWindow();
+        window = RecordingWindow();
         pacing = each;
         fillUpTheSmallFileSystem();
     }
@@ -163,7 +163,7 @@ void RunFaults::fillUpTheSmallFileSystem()
     if (end.exitCode == 77)
         GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_TRUE(end.cleanExit()) << end.signal << " " << end.report;
-    EXPECT_TRUE(end.report.starts_with(faults::runFailure("на диске не хватает места"))) << end.report;
+    EXPECT_TRUE(end.report.starts_with(linotvor::testing::runFailure("на диске не хватает места"))) << end.report;
     EXPECT_EQ(end.report.find("|100%"), std::string::npos) << end.report;
     EXPECT_TRUE(end.report.ends_with("|nothing left")) << end.report;
     EXPECT_EQ(faults::readFile(window.source), original);
@@ -183,14 +183,14 @@ TEST_F(RunFaults, ResultThatIsTheSourceItself)
         {named, named}, {dir.path("real.txt"), dir.path("real.ltv")}, {dir.path("hard.txt"), dir.path("hard.ltv")}};
     for (const auto& [source, result] : pairs) {
         SCOPED_TRACE(source);
-        window = FakeRunWindow();
+        window = RecordingWindow();
         window.source = source;
         window.result = result;
         window.settings = replacing();
         window.type = opReplace;
         run();
         ASSERT_EQ(window.messages.size(), 1u);
-        EXPECT_NE(window.messages[0].find(result + " [error] "), std::string::npos) << window.messages[0];
+        EXPECT_NE(window.messages[0].find(result + " | error | "), std::string::npos) << window.messages[0];
         EXPECT_NE(window.percentage(), "100%");
         EXPECT_EQ(faults::readFile(source), original) << "the source was lost";
     }
@@ -202,7 +202,7 @@ TEST_F(RunFaults, SourceDeletedOrSwappedHalfway)
 {
     for (const bool swapped : {false, true}) {
         SCOPED_TRACE(swapped ? "another file put at the name" : "the name deleted");
-        window = FakeRunWindow();
+        window = RecordingWindow();
         prepare(1 << 20, dir.path("source.ltv"));
         std::filesystem::remove(window.result);
         window.onYield = [&](long n) {
@@ -242,7 +242,7 @@ TEST_F(RunFaults, SourceTruncatedHalfway)
         const Cut& cut = cuts[i % std::size(cuts)];
         pacing = i < std::size(cuts) ? RunPacing::everyLine() : kInBlocks;
         SCOPED_TRACE(std::string(cut.name) + ", a clock check every " + std::to_string(pacing.linesPerClockCheck) + " lines");
-        window = FakeRunWindow();
+        window = RecordingWindow();
         prepare(16 << 20, dir.path("source.ltv"));
         std::filesystem::remove(window.result);   // the last cut's result
         window.onYield = [&](long n) {
@@ -313,16 +313,16 @@ TEST_F(RunFaults, TheWindowIsToldWhyTheRunFailed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window = FakeRunWindow();
+        window = RecordingWindow();
         c.arrange();
         run();
         ASSERT_EQ(window.messages.size(), 1u);
-        EXPECT_TRUE(window.messages[0].starts_with(faults::kRunFailureStart)) << window.messages[0];
+        EXPECT_TRUE(window.messages[0].starts_with(linotvor::testing::kRunFailureStart)) << window.messages[0];
         ASSERT_EQ(window.reasons.size(), 1u);
         EXPECT_NE(window.reasons[0].find(c.reason), std::string::npos) << window.reasons[0];
         std::filesystem::remove_all(dir.path("source.ltv"));
     }
-    window = FakeRunWindow();
+    window = RecordingWindow();
     prepare(40, dir.path("fine.ltv"));
     run();
     EXPECT_TRUE(window.reasons.empty()) << "a run that ends well tells no failure";

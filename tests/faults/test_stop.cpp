@@ -8,7 +8,7 @@
 #include "core/filesystem.h"
 #include "core/numbers.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "reference.h"
 #include "scratch.h"
 #include "seed.h"
@@ -101,7 +101,7 @@ TEST_F(StopUnderLoad, ResultHoldsExactlyTheLinesHandledBeforeTheStop)
         SCOPED_TRACE(faults::seedTrace(seed) + ", operation " + std::to_string(pass.operation)
                      + ", stop after line " + std::to_string(stopAfter));
 
-        faults::FakeRunWindow window;
+        linotvor::testing::RecordingWindow window;
         window.source = source();
         window.result = dir_->path("big.ltv");
         window.type = pass.operation;

@@ -4,7 +4,7 @@
 #include "core/channels.h"
 #include "core/numbers.h"
 #include "core/run.h"
-#include "fakerunwindow.h"
+#include "../core/recordingwindow.h"
 #include "reference.h"
 #include "scratch.h"
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 using namespace linotvor;
 using linotvor::testing::appending;
 using linotvor::testing::search;
-using faults::FakeRunWindow;
+using linotvor::testing::RecordingWindow;
 
 struct Case {
     const char* name;
@@ -48,7 +48,7 @@ const Case kCases[] = {
 class Untidy : public ::testing::Test {
 protected:
     faults::ScratchFolder dir;
-    FakeRunWindow window;
+    RecordingWindow window;
 
     void run(const std::string& bytes, OperationType operation, const LineSettings& settings)
     {
@@ -67,7 +67,7 @@ TEST_F(Untidy, EachFileGivesTheLinesOfTheLineRule)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        window = FakeRunWindow();
+        window = RecordingWindow();
         run(c.source, c.operation, c.settings);
         EXPECT_TRUE(window.messages.empty());
         EXPECT_EQ(faults::readFile(window.result), c.written);
@@ -93,7 +93,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
                                         appending("\0\r\xFF"s), search("\x0A")};
     for (int op = opReplace; op <= opCutToEnd; ++op) {
         SCOPED_TRACE("operation " + std::to_string(op));
-        window = FakeRunWindow();
+        window = RecordingWindow();
         run(bytes, static_cast<OperationType>(op), byOperation[op]);
         const faults::Expected expected = faults::expectedRun(source, static_cast<OperationType>(op), byOperation[op]);
         EXPECT_TRUE(window.messages.empty());
@@ -107,7 +107,7 @@ TEST_F(Untidy, EveryByteValueInEveryOperation)
 TEST_F(Untidy, AnEmptyFileEndsThroughTheFailureMessage)
 {
     run("", opDeleteEmpty, {});
-    EXPECT_EQ(window.messages, std::vector<std::string>{faults::runFailure("файл пуст")});
+    EXPECT_EQ(window.messages, std::vector<std::string>{linotvor::testing::runFailure("файл пуст")});
     EXPECT_EQ(faults::readFile(window.result), "<missing>");
     EXPECT_NE(window.percentage(), "100%");
     EXPECT_FALSE(window.ended());

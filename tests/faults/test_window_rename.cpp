@@ -61,7 +61,7 @@ void expectRefusedAndKept(std::map<std::string, std::string>& r, const std::stri
     EXPECT_NE(message.find(source), std::string::npos) << message;
     EXPECT_NE(message.find(result), std::string::npos) << message;
     // The reason in the user's words: no function name, no system text.
-    const std::size_t reason = message.find("Причина: ");
+    const std::size_t reason = message.find(linotvor::testing::kReasonLead);
     ASSERT_NE(reason, std::string::npos) << message;
     EXPECT_EQ(message.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", reason), std::string::npos)
         << message;
@@ -148,7 +148,7 @@ TEST(WindowRename, SourceLinkedToAnotherFileSystem)
     // link itself is not replaced either: refused, with the reason.
     expectRefusedAndKept(r, source, result);
     EXPECT_EQ(r[real], Report::escape(kText));
-    EXPECT_TRUE(r["message 0"].ends_with("Причина: исходный файл — ссылка на файл на другом диске, чем файл результата"))
+    EXPECT_TRUE(r["message 0"].ends_with(std::string(linotvor::testing::kReasonLead) + "исходный файл — ссылка на файл на другом диске, чем файл результата"))
         << r["message 0"];
     EXPECT_TRUE(std::filesystem::is_symlink(source));
 }
@@ -222,7 +222,7 @@ TEST(WindowRename, RefusesWhatTheLastRunDidNotLeave)
         auto r = faults::reportOf(end);
         EXPECT_EQ(r["offered"], "no");
         EXPECT_EQ(r["messages"], "1");
-        EXPECT_TRUE(r["message 0"].ends_with(std::string("Причина: ") + c.reason)) << r["message 0"];
+        EXPECT_TRUE(r["message 0"].ends_with(std::string(linotvor::testing::kReasonLead) + c.reason)) << r["message 0"];
         EXPECT_EQ(faults::readFile(source), c.sourceAfter.empty() ? kText : c.sourceAfter);
         EXPECT_EQ(faults::readFile(result), c.resultAfter.empty() ? kResult : c.resultAfter);
     }
@@ -289,7 +289,7 @@ TEST(WindowRename, WithoutATrashRefusesAndSaysWhy)
     faults::writeFile(source, kText);
     auto r = runAndRename([&] { return ::setenv("XDG_DATA_HOME", data.c_str(), 1) == 0; }, source, result, [] { return true; });
     expectRefusedAndKept(r, source, result);
-    EXPECT_TRUE(r["message 0"].ends_with("Причина: исходный файл некуда убрать в корзину: на месте корзины стоит не папка"))
+    EXPECT_TRUE(r["message 0"].ends_with(std::string(linotvor::testing::kReasonLead) + "исходный файл некуда убрать в корзину: на месте корзины стоит не папка"))
         << r["message 0"];
 }
 

@@ -1,5 +1,6 @@
 // The source and result files: opening (caption, info line, preview), the line count, and
 // replacing the source by the result without ever losing either.
+#include "common/texts.h"
 #include "kit/fixture.h"
 #include <QComboBox>
 #include <QDir>
@@ -148,7 +149,7 @@ void FilesTest::cancelWithNoChoiceLeavesEmptyPaths()
     QCOMPARE(window->cldFileName.FileName, QString());
     QCOMPARE(window->NewFileName, QString());
     QCOMPARE(window->windowTitle(), QStringLiteral("Линотвор: извращаем из  в "));
-    QCOMPARE(label(window, "Label7"), QStringLiteral("Минуточку..."));
+    QCOMPARE(label(window, "Label7"), QString::fromUtf8(linotvor::testing::kCounting));
     QVERIFY(!window.control<QWidget>("frmAll")->isHidden());
     QCOMPARE(label(window, "lblOst"), QStringLiteral("0%"));
     QCOMPARE(label(window, "lblZameny"), QStringLiteral("0 раз"));
@@ -191,7 +192,7 @@ void FilesTest::unusableSources()
     QVERIFY(window.open(source));
 
     QCOMPARE(window->NewFileName, resultName.isEmpty() ? QString() : folder.path(resultName));
-    QCOMPARE(label(window, "Label7"), QStringLiteral("Минуточку..."));
+    QCOMPARE(label(window, "Label7"), QString::fromUtf8(linotvor::testing::kCounting));
     QVERIFY(!window.control<QWidget>("frmAll")->isHidden());
     QCOMPARE(label(window, "lblOst"), QStringLiteral("0%"));
     QCOMPARE(label(window, "lblZameny"), QStringLiteral("0 раз"));
@@ -315,7 +316,7 @@ void FilesTest::renameFailuresKeepBothFiles()
     QCOMPARE(message.icon, MessageIcon::Error);
     QVERIFY2(message.text.contains(source) && message.text.contains(result), qPrintable(message.text));
     // The reason in the user's words: no function names, no system text.
-    const QString reason = message.text.section(QStringLiteral("Причина: "), 1);
+    const QString reason = message.text.section(QString::fromUtf8(linotvor::testing::kReasonLead), 1);
     QVERIFY2(!reason.isEmpty() && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(reason));
     if (failure == QLatin1String("result gone")) {
         QCOMPARE(Folder::read(source), sourceBytes);

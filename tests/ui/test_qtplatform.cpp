@@ -1,6 +1,7 @@
 // The program's real desktop services: Qt's file dialog, message box and input box, answered as
 // a user would answer them, and the end of the program in a child process.
 #include "common/openforwriting.h"
+#include "common/texts.h"
 #include "core/channels.h"
 #include "kit/fixture.h"
 #include "ui/qtplatform.h"
@@ -138,8 +139,9 @@ void QtPlatformTest::messageBoxShowsTheProgramsTitleAndLineBreaks_data()
     QTest::addColumn<int>("shownIcon");
     QTest::newRow("no title, no icon") << QString() << int(MessageIcon::None) << QStringLiteral("Линотвор")
                                        << int(QMessageBox::NoIcon);
-    QTest::newRow("own title, error icon") << QStringLiteral("Ошибка открытия файла:") << int(MessageIcon::Error)
-                                           << QStringLiteral("Ошибка открытия файла:") << int(QMessageBox::Critical);
+    const QString ownTitle = QString::fromUtf8(linotvor::testing::kRunFailedTitle);
+    QTest::newRow("own title, error icon") << ownTitle << int(MessageIcon::Error) << ownTitle
+                                           << int(QMessageBox::Critical);
 }
 
 void QtPlatformTest::messageBoxShowsTheProgramsTitleAndLineBreaks()

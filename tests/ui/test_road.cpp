@@ -1,5 +1,6 @@
 // The road of a file through the real window: open, run, preview, page, replace; and the run's
 // ways of ending, seen from the window.
+#include "common/texts.h"
 #include "kit/fixture.h"
 #include <QApplication>
 #include <QComboBox>
@@ -261,8 +262,8 @@ void RoadTest::failureMessageReachesTheUserIntact()
     window.control<QComboBox>("cboType")->setCurrentIndex(2);
     QVERIFY(window.click("cmdStart"));
     QCOMPARE(window.platform.messages.size(), 1);
-    QCOMPARE(window.platform.messages[0].text, QStringLiteral("Проверьте путь к НЕПУСТОМУ открываемому файлу !\rПричина: файл пуст"));
-    QCOMPARE(window.platform.messages[0].title, QStringLiteral("Ошибка открытия файла:"));
+    QCOMPARE(window.platform.messages[0].text, QString::fromStdString(linotvor::testing::runFailedBecause("файл пуст")));
+    QCOMPARE(window.platform.messages[0].title, QString::fromUtf8(linotvor::testing::kRunFailedTitle));
     QCOMPARE(window.platform.messages[0].icon, MessageIcon::Error);
     QVERIFY(window.control<QWidget>("cmdStop")->isHidden());   // the window is given back
     QVERIFY(window.control<QWidget>("cmdOpen")->isVisible());
