@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -120,6 +121,34 @@ inline Ran runAsSecondUser(const QString& user, const QStringList& arguments, co
     process.closeWriteChannel();
     return finished(process);
 }
+
+// A file's bytes; "<missing>" where it cannot be read.
+inline QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// For a test class whose every function starts in an empty folder of its own: its init() calls
+// newFolder().
+class InOwnFolder {
+protected:
+    void newFolder()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
 
 inline QStringList entries(const QString& folder)
 {

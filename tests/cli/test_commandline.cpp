@@ -15,19 +15,6 @@ using namespace linotvor;
 
 namespace {
 
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray cp1251(const QString& text)
 {
     QStringEncoder encoder("windows-1251");
@@ -62,7 +49,7 @@ const QStringList kBracketArguments{"-o", "replace", "-s", "/", "-r", "(", "-r",
 
 } // namespace
 
-class CommandLineTest : public QObject {
+class CommandLineTest : public QObject, InOwnFolder {
     Q_OBJECT
 
 private slots:
@@ -78,16 +65,11 @@ private slots:
     void interruptWhileReadingStandardInput_data();
     void interruptWhileReadingStandardInput();
     void progressOnATerminalOnly();
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
 };
 
 void CommandLineTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    newFolder();
 }
 
 void CommandLineTest::resultsUnderTheWindowsNames()

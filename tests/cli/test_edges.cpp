@@ -7,24 +7,7 @@
 
 using namespace clitest;
 
-namespace {
-
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
-
-class EdgesTest : public QObject {
+class EdgesTest : public QObject, InOwnFolder {
     Q_OBJECT
 
 private slots:
@@ -37,16 +20,11 @@ private slots:
     void aReaderThatGoesEndsTheRunQuietly();
     void anInterruptAfterTheResultIsInPlaceIsASuccess_data();
     void anInterruptAfterTheResultIsInPlaceIsASuccess();
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
 };
 
 void EdgesTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    newFolder();
 }
 
 void EdgesTest::versionAndWhatIsNoCommand_data()

@@ -11,19 +11,6 @@ namespace {
 
 const QString kLicense = QStringLiteral("/usr/share/common-licenses/GPL-3");
 
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // A peer's output for the file, in a locale of the file's code page.
 QByteArray peer(const QString& program, const QStringList& arguments, const QString& file, const QString& locale)
 {
@@ -64,7 +51,7 @@ const QString kWindowsText = QStringLiteral(
 
 } // namespace
 
-class OwnConventionsTest : public QObject {
+class OwnConventionsTest : public QObject, InOwnFolder {
     Q_OBJECT
 
 private slots:
@@ -72,16 +59,11 @@ private slots:
     void aLinuxLicenseKeepsWhatGrepKeeps();
     void aWindowsFileKeepsWhatGrepKeeps();
     void anExplicitChoiceThatDiffersIsWarnedAndNotRenamed();
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
 };
 
 void OwnConventionsTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    newFolder();
 }
 
 void OwnConventionsTest::aLinuxLicenseKeepsWhatGrepKeeps()

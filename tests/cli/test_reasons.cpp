@@ -19,13 +19,6 @@ enum class Where { Here, SmallDisk, ReadOnlyDisk, SecondUser, HeldSource };
 
 constexpr int kNotHere = 77;   // the case's setting cannot be made on this machine
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray manyLines(int count)
 {
     QByteArray bytes;
@@ -57,7 +50,7 @@ Ran runMounted(const QString& setup, const QStringList& arguments, const QString
 
 } // namespace
 
-class ReasonsTest : public QObject {
+class ReasonsTest : public QObject, InOwnFolder {
     Q_OBJECT
 
 private slots:
@@ -67,16 +60,13 @@ private slots:
     void aHiddenNamePastTheLimitIsNeverAGenericFailure();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
     bool secondUserReady(QString& whyNot);
     QString secondUser_;
 };
 
 void ReasonsTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    newFolder();
 }
 
 bool ReasonsTest::secondUserReady(QString& whyNot)

@@ -16,19 +16,6 @@ const QByteArray kText = "a/b\r\nc/d\r\n";
 const QByteArray kResult = "a(b\r\nc(d\r\n";
 const QStringList kReplace{"-o", "replace", "-s", "/", "-r", "(", "--codepage", "windows-1251", "--line-ends", "crlf"};
 
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // A program's standard output and error, run in `folder` with `input`.
 QByteArray outputOf(const QString& program, const QStringList& arguments, const QString& folder, const QByteArray& input = {})
 {
@@ -49,7 +36,7 @@ bool have(const char* program)
 
 } // namespace
 
-class RenameTrashTest : public QObject {
+class RenameTrashTest : public QObject, InOwnFolder {
     Q_OBJECT
 
 private slots:
@@ -63,15 +50,12 @@ private slots:
     void anotherUsersRenameIsRefused();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
     QString trash() const { return path(QStringLiteral("data/Trash")); }
 };
 
 void RenameTrashTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    newFolder();
     qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));   // the program and trash-cli read it
 }
 
