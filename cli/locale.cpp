@@ -1,22 +1,11 @@
 #include "cli/locale.h"
+#include "files/nativepath.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <clocale>
 #include <langinfo.h>
 
 namespace linotvor::cli {
-namespace {
-
-QByteArray converterFor(const QByteArray& codeset)
-{
-    const bool ascii = codeset.isEmpty() || codeset == "ANSI_X3.4-1968" || codeset.compare("ASCII", Qt::CaseInsensitive) == 0
-                       || codeset.compare("US-ASCII", Qt::CaseInsensitive) == 0;
-    if (ascii || !QStringDecoder(codeset.constData()).isValid())
-        return QByteArrayLiteral("UTF-8");
-    return codeset;
-}
-
-} // namespace
 
 QByteArray localeCodeset()
 {

@@ -14,22 +14,27 @@
 
 namespace linotvor {
 
-namespace {
-
-// The converter of the locale's character set as the environment gives it, read without changing
-// the process's locale. The C locale's ASCII says nothing of other bytes: there, as in Qt, UTF-8.
-QByteArray systemEncoding()
+QByteArray converterFor(const QByteArray& codeset)
 {
-    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    QByteArray codeset = locale ? QByteArray(::nl_langinfo_l(CODESET, locale)) : QByteArray();
-    if (locale)
-        ::freelocale(locale);
     const bool ascii = codeset.isEmpty() || codeset == "ANSI_X3.4-1968"
                        || codeset.compare("ASCII", Qt::CaseInsensitive) == 0
                        || codeset.compare("US-ASCII", Qt::CaseInsensitive) == 0;
     if (ascii || !QStringDecoder(codeset.constData()).isValid())
         return QByteArrayLiteral("UTF-8");
     return codeset;
+}
+
+namespace {
+
+// The converter of the locale's character set as the environment gives it, read without changing
+// the process's locale.
+QByteArray systemEncoding()
+{
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    const QByteArray codeset = locale ? QByteArray(::nl_langinfo_l(CODESET, locale)) : QByteArray();
+    if (locale)
+        ::freelocale(locale);
+    return converterFor(codeset);
 }
 
 std::optional<std::string> encoded(const QString& text, const QByteArray& encoding)

@@ -2,11 +2,16 @@
 // The one place where a path changes between the window's text and the file system's bytes: the
 // locale's character set through Qt's converter, exact both ways, or refused. Below the window a
 // path is bytes; the command line never turns its paths into text at all.
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <string>
 
 namespace linotvor {
+
+// The name of Qt's converter for a character set as the C library names it. The C locale's ASCII
+// says nothing of other bytes: there, as for a set Qt has no converter of, UTF-8.
+QByteArray converterFor(const QByteArray& codeset);
 
 // Why a path was refused, in the user's words.
 inline constexpr char kUnreadableName[] = "имя файла не читается в кодировке системы";
