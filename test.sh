@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+./scripts/check-format.sh   # the layout of the lines this change wrote, before a long build
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLINOTVOR_TESTS=ON -DLINOTVOR_WERROR=ON >/dev/null

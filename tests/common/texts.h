@@ -6,7 +6,7 @@ namespace linotvor::testing {
 
 inline constexpr char kRunFailed[] = "Проверьте путь к НЕПУСТОМУ открываемому файлу !";
 inline constexpr char kRunFailedTitle[] = "Ошибка открытия файла:";
-inline constexpr char kReasonLead[] = "Причина: ";   // then why, in a message that tells a failure
+inline constexpr char kReasonLead[] = "Причина: "; // then why, in a message that tells a failure
 // A failed run's message: the fixed text, and why on a line of its own (a CR breaks the line).
 inline std::string runFailedBecause(const std::string& reason)
 {

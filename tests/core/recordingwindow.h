@@ -23,14 +23,14 @@ class RecordingWindow : public PlainRunWindow {
 public:
     RecordingWindow() { type = opDeleteEmpty; }
 
-    std::vector<std::string> calls;   // one line a call, in order
-    std::map<RunLabel, std::string> captions;   // each label's last caption
-    std::vector<std::string> messages;   // "text | error | title", as `calls` has them after "message "
-    std::vector<std::string> reasons;   // why the run failed, as it told the window for the log
-    std::vector<std::string> notes;     // what it did otherwise than asked, for the log
+    std::vector<std::string> calls;           // one line a call, in order
+    std::map<RunLabel, std::string> captions; // each label's last caption
+    std::vector<std::string> messages;        // "text | error | title", as `calls` has them after "message "
+    std::vector<std::string> reasons;         // why the run failed, as it told the window for the log
+    std::vector<std::string> notes;           // what it did otherwise than asked, for the log
     long yields = 0;
-    std::map<long, std::function<void()>> atYield;   // run inside the n-th yield, from 1
-    std::function<void(long)> onYield;   // run inside every yield, given its number from 1
+    std::map<long, std::function<void()>> atYield; // run inside the n-th yield, from 1
+    std::function<void(long)> onYield;             // run inside every yield, given its number from 1
 
     void setStartTag(std::string_view t) override
     {
@@ -103,8 +103,8 @@ public:
             return last(std::string(what) + " " + nameOf(control) + " ") == "1";
         };
         return last("View ") == std::to_string(static_cast<int>(PreviewFile::Source)) && on("enabled", Control::Timer1)
-            && on("enabled", Control::frmAll) && on("visible", Control::cmdOpen) && on("visible", Control::cmdStart)
-            && on("visible", Control::cmdTxtView) && !on("visible", Control::cmdStop) && tag == "0";
+               && on("enabled", Control::frmAll) && on("visible", Control::cmdOpen) && on("visible", Control::cmdStart)
+               && on("visible", Control::cmdTxtView) && !on("visible", Control::cmdStop) && tag == "0";
     }
 
 private:

@@ -276,7 +276,7 @@ TEST(ResultFile, ASecondRunOfTheSourceRefusesAtOnceAndTheFirstsResultIsExact)
     ASSERT_EQ(unfinished.size(), 1u);
     const auto firstsFile = statOf(unfinished.front()).st_ino;
 
-    RecordingWindow second;   // the same source
+    RecordingWindow second; // the same source
     prepare(second, source, result);
     ::alarm(20);
     run(second);

@@ -13,8 +13,8 @@ namespace {
 
 using namespace linotvor;
 using linotvor::testing::appending;
-using linotvor::testing::search;
 using linotvor::testing::RecordingWindow;
+using linotvor::testing::search;
 
 struct Case {
     const char* name;
