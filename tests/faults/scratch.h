@@ -1,6 +1,9 @@
 #pragma once
 // Files for the fault tests, made in a scratch folder (common/scratch.h).
 #include "common/scratch.h"
+#include "core/filesystem.h"
+#include "core/resultfile.h"
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +35,22 @@ inline std::string readFile(const std::string& path)
     if (!in)
         return "<missing>";
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The run that made `result` from `source`, as Rename is given it.
+inline linotvor::FinishedRun madeFrom(const std::string& source, const std::string& result)
+{
+    return {source, result, *linotvor::identityOf(source, true), *linotvor::identityOf(result, false)};
 }
 
 // Blocks actually stored for the file: small for a sparse file.

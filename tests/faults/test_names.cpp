@@ -20,6 +20,7 @@
 
 namespace {
 
+using faults::namesIn;
 namespace fs = std::filesystem;
 using faults::Report;
 using linotvor::testing::Window;
@@ -30,15 +31,6 @@ const std::string kTwinName = "\xef\xbf\xbd\xef\xbf\xbd.txt";          // both r
 const std::string kNamed = "raw/line\r\n";
 const std::string kTwin = "OTHER/FILE\r\n";
 const std::string kReplaced = "rawXline\r\n";
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string withExtension(const std::string& name, const std::string& extension)
 {

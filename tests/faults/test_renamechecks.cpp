@@ -2,6 +2,7 @@
 // may not write the source or cannot keep its owner (judged as the kernel judges, ACL included),
 // the source's access list and extended attributes, and a source reached through a symbolic link.
 #include "child.h"
+#include "common/qtpath.h"
 #include "core/failure.h"
 #include "files/replacesource.h"
 #include "privileges.h"
@@ -15,29 +16,21 @@
 namespace {
 
 using namespace linotvor;
+using faults::madeFrom;
 using faults::readFile;
 using faults::ScratchFolder;
 using faults::writeFile;
+using linotvor::testing::qtPath;
 using linotvor::testing::runningAsRoot;
 namespace fs = std::filesystem;
 
 const std::string kOld = "old/text\r\n";
 const std::string kNew = "old(text\r\n";
 
-QString windowPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-FinishedRun madeFrom(const std::string& source, const std::string& result)
-{
-    return {source, result, *identityOf(source, true), *identityOf(result, false)};
-}
-
 std::string refusalOf(const FinishedRun& made)
 {
     try {
-        replaceSourceByResult(windowPath(made.source), windowPath(made.result), made);
+        replaceSourceByResult(qtPath(made.source), qtPath(made.result), made);
     } catch (const Failure& failure) {
         return failure.what();
     }

@@ -3,6 +3,7 @@
 // never replaces the source, and where no trash can be had nothing changes. trash-cli, the desktop
 // trash's own client, reads and restores what Rename left.
 #include "child.h"
+#include "common/qtpath.h"
 #include "core/failure.h"
 #include "core/replacefile.h"
 #include "files/replacesource.h"
@@ -20,25 +21,17 @@
 namespace {
 
 using namespace linotvor;
+using faults::madeFrom;
 using faults::readFile;
 using faults::ScratchFolder;
 using faults::writeFile;
+using linotvor::testing::qtPath;
 using linotvor::testing::runningAsRoot;
 namespace fs = std::filesystem;
 
 constexpr int kSkippedChild = 77;   // the child could not set up its fault
 const std::string kOld = "old/text\r\n";
 const std::string kNew = "old(text\r\n";
-
-QString windowPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-FinishedRun madeFrom(const std::string& source, const std::string& result)
-{
-    return {source, result, *identityOf(source, true), *identityOf(result, false)};
-}
 
 // Every file under `folder` but the trash's, by name, with what it holds.
 std::map<std::string, std::string> filesBeside(const std::string& folder)
@@ -142,7 +135,7 @@ TEST(RenameTrash, RenameThenTrashRestoreBringsBackTheOldBytesTwiceInOneSecond)
     writeFile(source, versions[0]);
     for (int i = 1; i <= 2; ++i) {
         writeFile(result, versions[i]);
-        replaceSourceByResult(windowPath(source), windowPath(result), madeFrom(source, result));
+        replaceSourceByResult(qtPath(source), qtPath(result), madeFrom(source, result));
         EXPECT_EQ(readFile(source), versions[i]);
     }
     const std::string listed = trashList(data);
@@ -263,7 +256,7 @@ TEST(RenameTrash, WhereNoTrashCanBeHadNothingChanges)
             writeFile(scratch.path("a.txt"), kOld);
             writeFile(scratch.path("a.ltv"), kNew);
             const FinishedRun made = madeFrom(scratch.path("a.txt"), scratch.path("a.ltv"));
-            say(refusalOf([&] { replaceSourceByResult(windowPath(made.source), windowPath(made.result), made); }));
+            say(refusalOf([&] { replaceSourceByResult(qtPath(made.source), qtPath(made.result), made); }));
             return 0;
         });
         ASSERT_TRUE(end.cleanExit()) << c.name << " " << end.exitCode;
@@ -294,7 +287,7 @@ TEST(RenameTrash, AReplaceThatFailsAfterTheTrashTakesItsEntryBack)
         writeFile(work + "/a.ltv", kNew);
         const FinishedRun made = madeFrom(work + "/a.txt", work + "/a.ltv");
         ::chmod(work.c_str(), 0555);   // the files stay writable; their folder no longer is
-        say(refusalOf([&] { replaceSourceByResult(windowPath(made.source), windowPath(made.result), made); }));
+        say(refusalOf([&] { replaceSourceByResult(qtPath(made.source), qtPath(made.result), made); }));
         return 0;
     });
     ::chmod(work.c_str(), 0755);
@@ -341,7 +334,7 @@ TEST(RenameTrash, ASourceOnAnotherFileSystemGoesToThatFileSystemsOwnTrash)
             writeFile(source, kOld);
             writeFile(top + "/sub/a.ltv", kNew);
             const FinishedRun made = madeFrom(source, top + "/sub/a.ltv");
-            say(refusalOf([&] { replaceSourceByResult(windowPath(made.source), windowPath(made.result), made); }) + "\n");
+            say(refusalOf([&] { replaceSourceByResult(qtPath(made.source), qtPath(made.result), made); }) + "\n");
             say(readFile(source) + "\n");
             say(readFile(top + "/" + c.trash + "/info/a.txt.trashinfo") + "\n");
             if (*c.trash && faults::haveProgram("trash-list")) {

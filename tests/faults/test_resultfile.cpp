@@ -31,6 +31,7 @@
 namespace {
 
 using namespace linotvor;
+using faults::namesIn;
 using linotvor::testing::RecordingWindow;
 namespace fs = std::filesystem;
 
@@ -75,15 +76,6 @@ struct stat statOf(const std::string& path, bool follow = false)
     if ((follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
         status.st_mode = 0;
     return status;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const passwd* nobody()

@@ -2,6 +2,7 @@
 // file's size and presence. Each reader leaves every file closed, and each ends at its next read
 // once another handler has closed everything meanwhile.
 #include "common/openforwriting.h"
+#include "common/qtpath.h"
 #include "common/scratch.h"
 #include "core/channels.h"
 #include "core/failure.h"
@@ -19,6 +20,7 @@ namespace {
 
 using namespace linotvor;
 using linotvor::testing::openForWriting;
+using linotvor::testing::qtPath;
 using linotvor::testing::ScratchFolder;
 
 // Runs a step inside the n-th yield, counting from 1.
@@ -32,11 +34,6 @@ struct ScriptedPump : EventPump {
             step->second();
     }
 };
-
-QString windowPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 // The page's lines joined by CR LF, a cut line marked by "…".
 std::string joined(const Page& page)
@@ -82,7 +79,7 @@ TEST_F(Readers, CountsLinesAsTheRunReadsThem)
         {"\r\n", 1},
     };
     for (const Case& c : cases) {
-        const QString path = windowPath(scratch.write("отчёт.txt", c.bytes));   // a Cyrillic name
+        const QString path = qtPath(scratch.write("отчёт.txt", c.bytes)); // a Cyrillic name
         EXPECT_EQ(countLines(files, path, pump, RunPacing::everyLine()), c.lines) << c.bytes;
         EXPECT_TRUE(allFilesClosed()) << c.bytes;
     }
@@ -90,14 +87,14 @@ TEST_F(Readers, CountsLinesAsTheRunReadsThem)
 
     for (const std::string& unreadable : {scratch.write("empty.txt", ""), scratch.path("missing.txt"),
                                           scratch.root().string()}) {
-        EXPECT_THROW(countLines(files, windowPath(unreadable), pump, RunPacing::everyLine()), Failure) << unreadable;
+        EXPECT_THROW(countLines(files, qtPath(unreadable), pump, RunPacing::everyLine()), Failure) << unreadable;
         EXPECT_TRUE(allFilesClosed()) << unreadable;
     }
 }
 
 TEST_F(Readers, ThePageStartsAtItsLineAndHoldsFiveLines)
 {
-    const QString path = windowPath(scratch.write("a.txt", "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\n"));
+    const QString path = qtPath(scratch.write("a.txt", "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\n"));
     struct Case {
         double firstLine;
         const char* page;
@@ -118,7 +115,7 @@ TEST_F(Readers, ThePageStartsAtItsLineAndHoldsFiveLines)
     }
 
     const std::string longLine(40000, 'x');
-    const QString longPath = windowPath(scratch.write("long.txt", longLine + "\r\nshort\r\n"));
+    const QString longPath = qtPath(scratch.write("long.txt", longLine + "\r\nshort\r\n"));
     std::string page;
     readPage(files, longPath, 1, pump, RunPacing::everyLine(), [&](const Page& lines) { page = joined(lines); });
     EXPECT_EQ(page, std::string(16 * 1024, 'x') + "…\r\nshort") << "a long line shows its first 16 KiB";
@@ -126,7 +123,7 @@ TEST_F(Readers, ThePageStartsAtItsLineAndHoldsFiveLines)
 
 TEST_F(Readers, AReaderEndsOnceAnotherHandlerHasClosedEverything)
 {
-    const QString path = windowPath(scratch.write("a.txt", "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n"));
+    const QString path = qtPath(scratch.write("a.txt", "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n"));
     pump.atYield[2] = [this] { files.CloseAllFiles(); };
     EXPECT_THROW(countLines(files, path, pump, RunPacing::everyLine()), Failure);
     EXPECT_TRUE(allFilesClosed());
@@ -140,7 +137,7 @@ TEST_F(Readers, AReaderEndsOnceAnotherHandlerHasClosedEverything)
     EXPECT_TRUE(allFilesClosed());
 
     std::string missing = "not called";
-    EXPECT_THROW(readPage(files, windowPath(scratch.path("missing.txt")), 1, pump, RunPacing::everyLine(),
+    EXPECT_THROW(readPage(files, qtPath(scratch.path("missing.txt")), 1, pump, RunPacing::everyLine(),
                           [&](const Page& lines) { missing = joined(lines); }),
                  Failure);
     EXPECT_EQ(missing, "");
@@ -148,14 +145,14 @@ TEST_F(Readers, AReaderEndsOnceAnotherHandlerHasClosedEverything)
 
 TEST_F(Readers, SizeAndPresenceOfAFile)
 {
-    const QString file = windowPath(scratch.write("данные.txt", "12345"));
+    const QString file = qtPath(scratch.write("данные.txt", "12345"));
     EXPECT_EQ(fileSize(file), 5);
     EXPECT_TRUE(regularFileThere(file));
     std::filesystem::create_symlink(scratch.path("данные.txt"), scratch.path("link.txt"));
-    EXPECT_TRUE(regularFileThere(windowPath(scratch.path("link.txt"))));
+    EXPECT_TRUE(regularFileThere(qtPath(scratch.path("link.txt"))));
 
-    const QString folder = windowPath(scratch.root().string());
-    const QString missing = windowPath(scratch.path("missing.txt"));
+    const QString folder = qtPath(scratch.root().string());
+    const QString missing = qtPath(scratch.path("missing.txt"));
     EXPECT_THROW(fileSize(folder), Failure);
     EXPECT_THROW(fileSize(missing), Failure);
     for (const QString& none : {folder, missing, QString()})

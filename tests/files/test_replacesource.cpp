@@ -1,6 +1,7 @@
 // Replacing the source by the result a run made: only while both files are as the run left them,
 // and on a refusal both files stay as they were, the reason in the user's words.
 #include "common/texts.h"
+#include "common/qtpath.h"
 #include "common/scratch.h"
 #include "core/failure.h"
 #include "core/filesystem.h"
@@ -15,13 +16,9 @@ namespace {
 
 using namespace linotvor;
 using linotvor::testing::kNotThisWindowsResult;
+using linotvor::testing::qtPath;
 using linotvor::testing::readBytes;
 using linotvor::testing::ScratchFolder;
-
-QString windowPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 TEST(ReplaceSource, OnlyTheResultTheRunMadeReplacesTheSource)
 {
@@ -55,10 +52,10 @@ TEST(ReplaceSource, OnlyTheResultTheRunMadeReplacesTheSource)
         const std::string sourceBefore = std::filesystem::exists(source) ? readBytes(source) : "";
         const std::string resultBefore = std::filesystem::exists(result) ? readBytes(result) : "";
 
-        EXPECT_EQ(resultStillAsMade(windowPath(source), windowPath(result), made), c.refusal == nullptr) << c.name;
+        EXPECT_EQ(resultStillAsMade(qtPath(source), qtPath(result), made), c.refusal == nullptr) << c.name;
         std::string refusal;
         try {
-            replaceSourceByResult(windowPath(source), windowPath(result), made);
+            replaceSourceByResult(qtPath(source), qtPath(result), made);
         } catch (const Failure& failure) {
             refusal = failure.what();
         }
@@ -66,7 +63,7 @@ TEST(ReplaceSource, OnlyTheResultTheRunMadeReplacesTheSource)
             EXPECT_EQ(refusal, "") << c.name;
             EXPECT_EQ(readBytes(source), "a(b\r\n") << c.name;
             EXPECT_FALSE(std::filesystem::exists(result)) << c.name;
-            EXPECT_FALSE(resultStillAsMade(windowPath(source), windowPath(result), made)) << "offered once";
+            EXPECT_FALSE(resultStillAsMade(qtPath(source), qtPath(result), made)) << "offered once";
             continue;
         }
         EXPECT_EQ(refusal, c.refusal) << c.name;
@@ -84,7 +81,7 @@ TEST(ReplaceSource, NeitherWhileAnotherRunReadsTheSourceNorOverItself)
         FinishedRun{source, result, *identityOf(source, true), *identityOf(result, false)};
     auto refusalOf = [&](const std::string& sourcePath, const std::string& resultPath) {
         try {
-            replaceSourceByResult(windowPath(sourcePath), windowPath(resultPath), made);
+            replaceSourceByResult(qtPath(sourcePath), qtPath(resultPath), made);
         } catch (const Failure& failure) {
             return std::string(failure.what());
         }
