@@ -6,6 +6,11 @@
 #                                  Qt on xcb, HOME and XDG_RUNTIME_DIR inside $work
 #   fail MESSAGE                   says "NAME: MESSAGE" and ends with status 1
 #   within SECONDS COMMAND...      until COMMAND succeeds; false when the time is up
+#   xsession_window PID TITLE      waits for the visible window of PID whose name matches TITLE,
+#                                  raises it and learns where its client area lies: window, X, Y,
+#                                  and menu, the height of the menu bar above the controls
+#   at X Y                         the screen point of pixel X Y of the controls' area
+#   click X Y [BUTTON]             a click there, of button 1 unless another is named
 # On a failing exit, xsession_failed runs first when the script defines it.
 # The bounds are a minute: a loaded machine was seen to take over 20 s to start openbox.
 
@@ -21,6 +26,23 @@ within() {
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
+}
+
+# xwininfo, not xdotool, tells where the window's own area lies inside the window manager's frame;
+# the controls take its lowest 373 pixels, so what lies above them is the menu bar.
+xsession_window() {
+  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$1" --name "$2" | head -n 1) ||
+    fail "no main window"
+  xdotool windowactivate --sync "$window"
+  local geometry
+  geometry=$(xwininfo -id "$window")
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
+}
+at() { echo $((X + $1)) $((Y + menu + $2)); }
+click() { # no --sync: it hangs when the pointer is already there
+  xdotool mousemove $(at "$1" "$2") sleep 0.1 click "${3:-1}" sleep 0.2
 }
 
 xsession_finish() {

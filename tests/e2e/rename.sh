@@ -25,17 +25,8 @@ launch() {
   "$program" notes.txt >>"$work/program.log" 2>&1 &
   app=$!
   pids+=("$app")
-  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор: ' | head -n 1) ||
-    fail "no main window"
-  xdotool windowactivate --sync "$window"
-  local geometry
-  geometry=$(xwininfo -id "$window")
-  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
+  xsession_window "$app" '^Линотвор: '
 }
-at() { echo $((X + $1)) $((Y + menu + $2)); }
-click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
 info_line() { import -window root -crop "661x13+$((X + 9))+$((Y + menu + 171))" -depth 8 "rgb:$1" 2>/dev/null; }
 others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" || true; }
 popup_open() { [[ -n $(others) ]]; }

@@ -44,25 +44,12 @@ result=$work/road.ltv
 cp "$work/original" "$source"
 cd "$work"
 
-# Starts the program and learns where its window's client area lies. Control positions are
-# pixels of that area, below the menu bar; xwininfo, not xdotool, tells where the window's own
-# area lies inside the window manager's frame.
+# Starts the program; control positions are pixels of its client area below the menu bar.
 launch() {
   "$program" >>"$work/program.log" 2>&1 &
   app=$!
   pids+=("$app")
-  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Линотвор$' | head -n 1) ||
-    fail "no main window"
-  xdotool windowactivate --sync "$window"
-  local geometry
-  geometry=$(xwininfo -id "$window")
-  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
-}
-at() { echo $((X + $1)) $((Y + menu + $2)); }
-click() { # x y in the client area; no --sync: it hangs when the pointer is already there
-  xdotool mousemove $(at "$1" "$2") sleep 0.1 click "${3:-1}" sleep 0.2
+  xsession_window "$app" '^Линотвор$'
 }
 # A press and a release with no time between, as a touchpad or a remote desktop sends them.
 tap() { xdotool mousemove $(at "$1" "$2") mousedown 1 mouseup 1; }

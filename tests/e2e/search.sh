@@ -29,14 +29,7 @@ cd "$work"
 "$program" письма.txt >"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Линотвор: извращаем' | head -n 1) || fail "no main window"
-xdotool windowactivate --sync "$window"
-geometry=$(xwininfo -id "$window")
-X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
-at() { echo $((X + $1)) $((Y + menu + $2)); }
-click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
+xsession_window "$app" '^Линотвор: извращаем'
 tap() { xdotool mousemove $(at "$1" "$2") mousedown 1 mouseup 1; }
 shot() { import -window root -crop "$4x$5+$((X + $2))+$((Y + menu + $3))" -depth 8 "rgb:$1" 2>/dev/null; }
 changed() { shot "$work/look" "$1" "$2" "$3" "$4" && ! cmp -s "$work/look" "$5"; }
