@@ -22,15 +22,7 @@ cd "$work"
 "$program" empty.txt >>"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
-window=$(timeout 60 xdotool search --all --sync --onlyvisible --pid "$app" --name '^Линотвор: ' | head -n 1) ||
-  fail "no main window"
-xdotool windowactivate --sync "$window"
-geometry=$(xwininfo -id "$window")
-X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-menu=$(($(awk '/Height:/ {print $2}' <<<"$geometry") - 373))
-at() { echo $((X + $1)) $((Y + menu + $2)); }
-click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1 sleep 0.2; }
+xsession_window "$app" '^Линотвор: '
 others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" || true; }
 popup_open() { [[ -n $(others) ]]; }
 box() { xdotool search --all --onlyvisible --pid "$app" --name '^Ошибка открытия файла:$' 2>/dev/null | head -n 1; }
