@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/numbers.h"
+#include "core/operation.h"
 #include "core/text.h"
 #include <algorithm>
 #include <cmath>
@@ -16,9 +17,17 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// What the operation reads, by its description: a search text is read as a pattern, a replacement
+// list may serve every further occurrence.
+OperationNeeds needsOf(OperationType operationType)
+{
+    const Operation* operation = operationOf(operationType);
+    return operation ? operation->needs : OperationNeeds{};
+}
+
 bool readsPattern(OperationType operationType, const LineSettings& settings)
 {
-    return settings.regex && (operationType == opReplace || operationType == opDeleteContaining || operationType == opCutToEnd);
+    return settings.regex && needsOf(operationType).searchText;
 }
 
 // PCRE2 folds case by all of Unicode, the plain search of UTF-8 only where partners are as long:
@@ -33,7 +42,7 @@ bool plainInDisguise(const LineSettings& settings)
 
 bool searchesOccurrences(OperationType operationType, const LineSettings& settings)
 {
-    return readsPattern(operationType, settings) || (operationType == opReplace && settings.everyOccurrence);
+    return readsPattern(operationType, settings) || (needsOf(operationType).replacements && settings.everyOccurrence);
 }
 
 LineSettings withPlainPattern(OperationType operationType, const LineSettings& settings)
