@@ -52,9 +52,23 @@ LineSettings withPlainPattern(OperationType operationType, const LineSettings& s
     const Pattern pattern(settings.searchText, settings.convention, settings.ignoreCase);
     LineSettings plain = settings;
     plain.regex = false;
-    if (operationType == opReplace)   // the others keep an earlier operation's list unread
-        for (Text& entry : plain.replacements)
-            entry = ReplacementTemplate(entry, pattern).literal();
+    if (operationType != opReplace)   // the others keep an earlier operation's list unread
+        return plain;
+    // The text has no groups, so an entry takes at most the whole match, $0: the search text
+    // itself, unless case is ignored and the match may differ from it.
+    const std::size_t whole[] = {0, settings.searchText.size()};
+    const PatternMatch match{0, settings.searchText.size(), whole, 1};
+    for (Text& entry : plain.replacements) {
+        const ReplacementTemplate read(entry, pattern);
+        if (read.isLiteral()) {
+            entry = read.literal();
+            continue;
+        }
+        if (settings.ignoreCase)
+            return settings;
+        entry.clear();
+        read.expand(settings.searchText, match, entry);
+    }
     return plain;
 }
 

@@ -3,6 +3,11 @@
 // reads characters and Unicode properties, and a byte outside a valid sequence matches nothing
 // but stays where it is; in a single-byte code page it reads bytes, and ignoring case folds the
 // letters the code page pairs (its CaseFold).
+// PCRE2's JIT matches where the machine has one, and on invalid UTF-8 its reading is the
+// program's: ^ and an empty match hold at a window that begins with a stray continuation byte,
+// and $, \z and \Z at the true end past stray bytes. PCRE2 10.42's interpreter reads these
+// otherwise (it skips such a first byte, and ends the text before trailing stray bytes); only a
+// machine without the JIT gets its reading. On valid text the two agree.
 #include "core/convention.h"
 #include <cstddef>
 #include <cstdint>

@@ -19,11 +19,8 @@ cmake -S . -B "$out" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_CXX_FLAGS=$sanitizers" >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
 
 targets=()
-# The pattern target only replays its corpus (in ctest) for now: its fuzzing still finds, within
-# seconds, lines where the program and PCRE2's own reading disagree (a match beginning at a byte
-# that is no UTF-8 character, among others), which are not yet settled.
 for dir in tests/fuzz/corpus/*/; do
-  [[ $(basename "$dir") == pattern ]] || targets+=("$(basename "$dir")")
+  targets+=("$(basename "$dir")")
 done
 if ! cmake --build "$out" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >"$out/build.log" 2>&1; then
   cat "$out/build.log"; exit 1

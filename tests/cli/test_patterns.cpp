@@ -92,6 +92,16 @@ const std::vector<Row>& rows()
          {"жжжжжжжж"}},
         {"pattern without metacharacters on the plain path", "utf-8", "crlf", 0, true, "ab", {"$$"}, 1, 0, false, true,
          {"abab"}},
+        {"the whole match of a pattern without metacharacters", "utf-8", "crlf", 0, true, " ", {"ab$0"}, 1, 0, false,
+         true, {"\xFF" "ж\xFF 1 b"}},
+        {"the whole match ignoring case is the line's", "windows-1251", "crlf", 0, true, "ёж", {"<${0}>"}, 1, 0, true,
+         true, {"Ёж ёЖ еж"}},
+        {"an empty match where the window begins at a stray byte", "utf-8", "crlf", 4, true, "\\s?", {}, 3, 0, false,
+         false, {"ж\xE2\x82Ж", "ab\x82 c", "ab\xFF c"}},
+        {"$ past stray bytes at the end", "utf-8", "lf", 4, true, "\\s*$", {}, 1, 0, false, false,
+         {"ab \xFF", "a\xE2\x82", "a "}},
+        {"plain text ignoring case in UTF-8 in a window", "utf-8", "crlf", 0, false, "ж", {""}, 5, 5, true, false,
+         {"bЖAЖbb/Ж /Ж "}},
     };
     return table;
 }

@@ -1,8 +1,14 @@
 #pragma once
 // The search by pattern and replacing every occurrence, read the plain way on UTF-8 text: PCRE2
-// interpreting the pattern (no JIT) on a copy of each search window, pcre2_substitute reading the
-// entries' $1, ${name} and $$, and the line rebuilt from pieces for every replacement. For whole
-// first columns; the yardstick the program's search is held to.
+// matching the pattern on a copy of each search window, pcre2_substitute reading the entries' $1,
+// ${name} and $$, and the line rebuilt from pieces for every replacement. For whole first
+// columns; the yardstick the program's search is held to.
+// PCRE2 matches by its JIT where the machine has one, as the program's search does (core/pattern.h).
+// Debian's PCRE2 10.42 interprets invalid UTF-8 otherwise than its JIT in a few places, and there
+// the JIT reads it as the user would: $, \z and \Z hold at the true end past stray bytes, and ^ or
+// an empty match holds at a window that begins with a stray continuation byte (the interpreter
+// skips such bytes there, as if a character began before the window, yet not other stray bytes).
+// On valid text the two agree.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <algorithm>
@@ -73,8 +79,10 @@ public:
         const std::uint32_t unicode = settings.unicode ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : 0;
         const std::uint32_t options = unicode | (settings.ignoreCase ? PCRE2_CASELESS : 0);
         code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options, &error, &offset, nullptr);
-        if (code_)
+        if (code_) {
+            pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);   // without a JIT, PCRE2 interprets
             data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+        }
     }
     ~PatternModel()
     {
@@ -143,8 +151,8 @@ private:
     {
         if (from > subject.size())
             return false;
-        return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), from,
-                           options | PCRE2_NO_JIT, data_, nullptr) > 0;
+        return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), from, options, data_,
+                           nullptr) > 0;
     }
 
     const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_); }
@@ -158,7 +166,7 @@ private:
         PCRE2_SIZE length = out.size();
         const int rc = pcre2_substitute(code_, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), 0,
                                         PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY
-                                            | PCRE2_SUBSTITUTE_UNSET_EMPTY | PCRE2_NO_JIT,
+                                            | PCRE2_SUBSTITUTE_UNSET_EMPTY,
                                         data_, nullptr, reinterpret_cast<PCRE2_SPTR>(entry.c_str()), entry.size(),
                                         out.data(), &length);
         if (rc < 0)

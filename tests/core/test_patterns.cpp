@@ -52,8 +52,11 @@ TEST(Patterns, APlainTextInDisguiseGivesWhatPcre2Gives)
             s.searchText = randomText(random, s.convention.characters, 3);
         while (s.searchText.empty() || s.searchText.find('$') != std::string::npos
                || (s.convention.characters == Characters::Utf8 && s.searchText.find('\xFF') != std::string::npos));
+        // Dollars of a text without groups: one dollar, and the whole match, which ignoring case
+        // is the text as the line has it.
+        static const char* const dollars[] = {"$$", "$0", "<${0}>"};
         for (std::size_t n = random() % 4; n > 0; --n)
-            s.replacements.push_back(random() % 3 ? randomText(random, s.convention.characters, 3) : "$$");
+            s.replacements.push_back(random() % 3 ? randomText(random, s.convention.characters, 3) : dollars[random() % 3]);
         if (random() % 3 == 0) {
             s.FirstSim = static_cast<float>(1 + random() % 4);
             s.LenLine = static_cast<float>(1 + random() % 8);

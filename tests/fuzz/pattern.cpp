@@ -11,6 +11,11 @@
 #include "core/transform.h"
 #include "fuzzinput.h"
 #include <array>
+#include <cctype>
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <memory>
 
 namespace {
 
@@ -26,6 +31,23 @@ constexpr std::array<const char*, 32> kPatternPieces{
     "*", "+", "?", "{2}", "*?", "(?=a)", "(?<!b)", "(?<n>", "x*", "\\p{L}", "[[:upper:]]", "\\", "ab", "(a)"};
 constexpr std::array<const char*, 10> kEntryPieces{"", "-", "$1", "$2", "$0", "$$", "${1}", "ж", "ab", "/"};
 constexpr std::array<const char*, 10> kLinePieces{"a", "b", "A", "ж", "Ж", "/", " ", "1", "\xFF", "\xE2\x82"};
+
+// The case rules a run gives UTF-8 text: ASCII, and the two-byte characters whose lower case is
+// also two bytes, here by the C library's Unicode tables (the program takes Qt's).
+std::shared_ptr<const CaseFold> utf8CaseFold()
+{
+    auto fold = std::make_shared<CaseFold>();
+    const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    FUZZ_CHECK(utf8 != nullptr);
+    for (std::size_t byte = 0; byte < fold->bytes.size(); ++byte)
+        fold->bytes[byte] = static_cast<unsigned char>(byte < 0x80 ? std::tolower(static_cast<int>(byte)) : static_cast<int>(byte));
+    for (std::size_t code = 0; code < fold->twoBytes.size(); ++code) {
+        const auto lowered = static_cast<std::size_t>(::towlower_l(static_cast<wint_t>(code), utf8));
+        fold->twoBytes[code] = static_cast<char16_t>(code >= 0x80 && lowered >= 0x80 && lowered < fold->twoBytes.size() ? lowered : code);
+    }
+    ::freelocale(utf8);
+    return fold;
+}
 
 std::string joined(fuzz::Input& in, const auto& pieces, std::size_t most)
 {
@@ -77,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.everyOccurrence = flags & 8;
     s.ignoreCase = flags & 16;
     s.convention.characters = flags & 32 ? Characters::SingleByte : Characters::Utf8;
+    static const std::shared_ptr<const CaseFold> utf8Rules = utf8CaseFold();
+    if (s.convention.characters == Characters::Utf8)
+        s.convention.caseFold = utf8Rules;
     s.FirstSim = static_cast<float>(1 + in.byte() % 6);
     s.LenLine = (flags & 64) ? static_cast<float>(in.byte() % 12) : 65535.0f - s.FirstSim;
     s.searchText = joined(in, kPatternPieces, 6);
