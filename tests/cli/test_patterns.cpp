@@ -102,6 +102,9 @@ const std::vector<Row>& rows()
          {"ab \xFF", "a\xE2\x82", "a "}},
         {"plain text ignoring case in UTF-8 in a window", "utf-8", "crlf", 0, false, "ж", {""}, 5, 5, true, false,
          {"bЖAЖbb/Ж /Ж "}},
+        {"^ where the window begins at a stray byte", "utf-8", "crlf", 1, true, "^", {}, 2, 0, false, false,
+         {"a\x82 b", "a"}},
+        {"\\z past a truncated character", "utf-8", "lf", 4, true, "\\z", {}, 1, 0, false, false, {"ab\xE2\x82", "ab"}},
     };
     return table;
 }

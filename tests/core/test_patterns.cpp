@@ -1,6 +1,7 @@
 // Patterns in the core: a pattern that is a plain text in disguise takes the plain search's fast
 // forms and gives what PCRE2 gives; entries read their groups; a runaway match fails its line in
 // the run, and a Stop reaches a line that many matches make long.
+#include "common/patternmodel.h"
 #include "common/scratch.h"
 #include "core/failure.h"
 #include "core/linetransformer.h"
@@ -68,6 +69,78 @@ TEST(Patterns, APlainTextInDisguiseGivesWhatPcre2Gives)
         const LineResult fast = LineTransformer(op, s).transform(line, fastWork);
         ASSERT_EQ(written(fast), written(plain)) << "round " << round << " op " << op << " line [" << line << "] S [" << s.searchText << "]";
         ASSERT_EQ(fast.increment, plain.increment) << "round " << round;
+    }
+}
+
+// Lines where the search and PCRE2's own reading (common/patternmodel.h) once differed, each
+// read by the run's LineTransformer and by TransformLine: stray bytes where a window begins or
+// where the line ends, the whole match of a text without metacharacters, a UTF-8 case fold.
+TEST(Patterns, WhereTheSearchOnceDifferedFromPcre2)
+{
+    auto fold = std::make_shared<CaseFold>();   // Latin, and Ж ж
+    for (unsigned c = 0; c < 256; ++c)
+        fold->bytes[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (unsigned c = 0; c < fold->twoBytes.size(); ++c)
+        fold->twoBytes[c] = static_cast<char16_t>(c == 0x416 ? 0x436 : c);
+    struct Row {
+        const char* name;
+        OperationType op;
+        bool regex;
+        const char* pattern;
+        std::vector<Text> entries;
+        int first, width;   // width 0: the whole line
+        bool ignoreCase, every, utf8;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"an empty match where the window begins at a stray continuation byte", opCutToEnd, true, "\\s?", {}, 3, 0,
+         false, false, true, "a\xE2\x82 a"},
+        {"the same after a letter", opCutToEnd, true, "\\s?", {}, 3, 0, false, false, true, "\xD0\xB6\xE2\x82\xD0\x96"},
+        {"^ where the window begins at a stray continuation byte", opDeleteContaining, true, "^", {}, 2, 0, false, false,
+         true, "a\x82 b"},
+        {"$ past a stray byte at the end", opCutToEnd, true, "\\s*$", {}, 1, 0, false, false, true, "a \xFF"},
+        {"\\z past a truncated character", opCutToEnd, true, "\\z", {}, 1, 0, false, false, true, "ab\xE2\x82"},
+        {"the whole match of a text without metacharacters, ignoring case", opReplace, true, "ab", {"<$0>"}, 1, 0, true,
+         true, false, "Ab aB ab"},
+        {"a text without metacharacters among stray bytes", opReplace, true, " ", {"ab$0"}, 1, 0, false, true, true,
+         "\xFF\xD0\xB6\xFF 1 b"},
+        {"a plain text ignoring case in UTF-8 in a window", opReplace, false, "\xD0\xB6", {""}, 5, 5, true, false, true,
+         "b\xD0\x96" "A\xD0\x96" "bb/\xD0\x96 /\xD0\x96 "},
+    };
+    for (const Row& row : rows) {
+        LineSettings s;
+        s.regex = row.regex;
+        s.searchText = row.pattern;
+        s.replacements = row.entries;
+        s.FirstSim = static_cast<float>(row.first);
+        s.LenLine = static_cast<float>(row.width == 0 ? 65535 - row.first : row.width);
+        s.ignoreCase = row.ignoreCase;
+        s.everyOccurrence = row.every;
+        if (row.utf8) {
+            s.convention.characters = Characters::Utf8;
+            s.convention.caseFold = fold;
+        }
+        linotvor::testing::ModelSettings m;
+        m.operation = row.op;
+        m.pattern = row.pattern;
+        m.literal = !row.regex;
+        m.entries.assign(row.entries.begin(), row.entries.end());
+        m.first = row.first;
+        m.width = static_cast<int>(s.LenLine);
+        m.ignoreCase = row.ignoreCase;
+        m.every = row.every;
+        m.unicode = row.utf8;
+        linotvor::testing::PatternModel model(m);
+        ASSERT_TRUE(model.compiled()) << row.name;
+        const linotvor::testing::ModelResult expected = model.transform(row.line);
+        const std::string expectedText = expected.write ? expected.text : "<dropped>";
+        std::string work;
+        const LineResult plain = TransformLine(row.op, row.line, s, work);
+        EXPECT_EQ(written(plain), expectedText) << row.name;
+        EXPECT_EQ(plain.increment, expected.increment) << row.name;
+        const LineResult fast = LineTransformer(row.op, s).transform(row.line, work);
+        EXPECT_EQ(written(fast), expectedText) << row.name;
+        EXPECT_EQ(fast.increment, expected.increment) << row.name;
     }
 }
 
