@@ -525,6 +525,85 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
     return r;
 }
 
+// Every occurrence of a text replaced by one entry, sed's s/S/R/g: each line's occurrences left to
+// right, none inside the one before it, all of them in the window (the line limit keeps the line
+// with its first replacement inside it). The places where S may begin and the line ends are
+// looked at 64 bytes at a time; the bytes between replacements are copied in runs that may span
+// lines, and the entry put in between. A line whose replacements would pass the room ends the
+// block before it, as does one the block does not take. Against the search of occurrences line by
+// line, the benchmark's 500 MB run (taskset -c 12-14, best of three, the two builds one after the
+// other, load 15 to 6): "/" by ", " 319 MB/s line by line, 855 in blocks (sed s///g 68 and 78);
+// by nothing 368 and 1019; "lib" by "LIBRARY" 264 and 1024.
+template <LineEnds E, bool oneCharacter>
+BlockResult replaceEveryInBlock(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room)
+{
+    using End = Ends<E>;
+    const char* const data = in.data();
+    const std::size_t n = in.size();
+    const std::string_view S = p.settings.searchText;
+    const char* const entry = p.paddedEntry.data();   // copied in whole pieces, as runs are
+    const std::size_t entrySize = p.settings.replacements.front().size();
+    const std::size_t size = S.size();
+    const std::size_t lineLimit = p.windowWidth - entrySize;
+    BlockResult r;
+    std::size_t lineStart = 0;
+    std::size_t runStart = 0;   // the first byte not yet put in out: before it, all is written
+    // Where this line's replacements began: a line that would pass the room is undone from here.
+    std::size_t lineWritten = 0, lineRunStart = 0;
+    std::int64_t lineIncrement = 0;
+    auto fits = [&](std::size_t bytes) { return bytes <= room - r.written; };
+    auto finish = [&]() {
+        r.written += copyRun(out + r.written, data + runStart, lineStart - runStart);
+        r.taken = lineStart;
+        return r;
+    };
+    auto undoLine = [&]() {
+        r.written = lineWritten;
+        runStart = lineRunStart;
+        r.increment = lineIncrement;
+        return finish();
+    };
+    for (std::size_t piece = 0; piece < n; piece += kPiece) {
+        const std::size_t count = std::min(kPiece, n - piece);
+        std::uint64_t ends = maskOf(data + piece, End::byte, count);
+        std::uint64_t places = oneCharacter ? maskOf(data + piece, S[0], count) : openingsOf(p.openings, data + piece, count);
+        for (;;) {
+            const std::uint64_t end = ends & (~ends + 1);   // the lowest end, or none
+            for (std::uint64_t inLine = end ? places & (end - 1) : places; inLine != 0; inLine &= inLine - 1) {
+                const std::size_t at = piece + lowestBit(inLine);
+                if (at < runStart)   // inside the occurrence just replaced
+                    continue;
+                if constexpr (!oneCharacter)   // S holds no line end's byte: a match ends in its line
+                    if (at + size > n || std::memcmp(data + at + 2, S.data() + 2, size - 2) != 0)
+                        continue;
+                if (!fits(at - runStart + entrySize) || at - lineStart > lineLimit)
+                    return undoLine();
+                r.written += copyRun(out + r.written, data + runStart, at - runStart);
+                r.written += copyRun(out + r.written, entry, entrySize);
+                runStart = at + size;
+                ++r.increment;
+            }
+            if (!end)
+                break;
+            const std::size_t at = piece + lowestBit(end);
+            const std::size_t next = End::next(at);
+            if (!End::whole(data, at, n) || at - lineStart > lineLimit || !fits(next - runStart))
+                return undoLine();
+            ++r.lines;
+            r.lineBytes += End::textEnd(data, lineStart, at) - lineStart;
+            lineStart = next;
+            lineWritten = r.written;
+            lineRunStart = runStart;
+            lineIncrement = r.increment;
+            if (r.lines == maxLines)
+                return finish();
+            ends ^= end;
+            places &= ~((end << 1) - 1);   // what is left after the end
+        }
+    }
+    return undoLine();   // the last line does not end inside the input
+}
+
 // The form for the run's line ends, and for whether it counts UTF-8 characters.
 template <template <LineEnds, bool> class Form>
 BlockForm formFor(const Prepared& p)
@@ -564,6 +643,20 @@ BlockForm replace(const Prepared& p)
 {
     const bool served = p.blocks && p.searchByBytes() && p.singleCharacters && !p.replacementCharacters.empty();
     return served ? formFor<Replacing>(p) : nullptr;
+}
+
+BlockForm replaceEvery(const Prepared& p)
+{
+    const std::string_view S = p.settings.searchText;
+    const bool served = !p.plainOnly && !p.settings.regex && p.settings.everyOccurrence && p.settings.replacements.size() == 1
+        && p.windowStart == 0 && p.wholeFirstSim && (p.search == Prepared::Search::OneCharacter || p.search == Prepared::Search::Exact)
+        && S.find_first_of("\r\n") == std::string_view::npos && p.windowWidth > p.settings.replacements.front().size();
+    if (!served)
+        return nullptr;
+    const bool lf = p.settings.convention.lineEnds == LineEnds::Lf;
+    if (p.search == Prepared::Search::OneCharacter)
+        return lf ? replaceEveryInBlock<LineEnds::Lf, true> : replaceEveryInBlock<LineEnds::CrLf, true>;
+    return lf ? replaceEveryInBlock<LineEnds::Lf, false> : replaceEveryInBlock<LineEnds::CrLf, false>;
 }
 
 BlockForm deleteContaining(const Prepared& p)

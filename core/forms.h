@@ -37,6 +37,8 @@ LineResult cutToEnd(const Prepared& prepared, std::string_view line, std::string
 
 namespace inBlocks {
 BlockForm replace(const Prepared& prepared);
+// Every occurrence of a plain text replaced by one entry; none for other settings.
+BlockForm replaceEvery(const Prepared& prepared);
 BlockForm deleteContaining(const Prepared& prepared);
 BlockForm deleteEmpty(const Prepared& prepared);
 BlockForm append(const Prepared& prepared);

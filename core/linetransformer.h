@@ -29,7 +29,7 @@ public:
     // Up to maxLines whole lines from the start of `in`, each ending in CR LF inside it, put one
     // after another into `out` as transform gives them and each with its CR LF. Ends before a line
     // that ends otherwise, that this form does not take, or that would make more than `room`
-    // bytes in all; only appending makes more bytes than it takes.
+    // bytes in all; only appending and replacing every occurrence make more bytes than they take.
     BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const;
 
 private:

@@ -101,6 +101,10 @@ Prepared::Prepared(const Operation* described, const LineSettings& given)
         blocks = blockCounts = true;
         blockLineLimit = std::numeric_limits<std::size_t>::max();
     }
+    if (needs.replacements && settings.everyOccurrence && settings.replacements.size() == 1) {
+        paddedEntry = settings.replacements.front();
+        paddedEntry.append(kBlockSlack, '\0');
+    }
     if (blocks && needs.appendText) {
         paddedAppendText = settings.appendText;
         paddedAppendText.append(kBlockSlack, '\0');

@@ -56,6 +56,7 @@ struct Prepared {
     std::size_t blockLineLimit = 0;         // the longest line a block form takes
     bool blockCounts = false;               // the block forms count UTF-8 characters for the window and the cut
     std::string paddedAppendText;           // the append text and slack, for copies in whole pieces
+    std::string paddedEntry;                // the one entry of every occurrence replaced, and slack
     const CaseFold* caseFold = nullptr;
     Openings openings;                      // of an exact S: its first two bytes
     std::optional<CaseSearch> caseSearch;   // of S regardless of case

@@ -127,6 +127,13 @@ std::shared_ptr<const CaseFold> utf8Fold()
     return fold;
 }
 
+// The last entry for every further occurrence.
+LineSettings every(LineSettings settings)
+{
+    settings.everyOccurrence = true;
+    return settings;
+}
+
 LineSettings inUtf8(LineSettings settings)
 {
     settings.convention.characters = Characters::Utf8;
@@ -181,6 +188,25 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
         {"UTF-8, a window from a later column", opCutToEnd, inUtf8(search("/", {}, 5, 10)), true},
         {"UTF-8, single characters in a window", opReplace, inUtf8(search("/", {"(", ")"}, 3, 4)), true},
         {"UTF-8, an unrounded first column", opDeleteContaining, inUtf8(search("/", {}, 2.5f, 4)), false},
+        {"every occurrence by one longer entry", opReplace, every(search("/", {", "})), true},
+        {"every occurrence by nothing", opReplace, every(search("/", {""})), true},
+        {"every occurrence of a longer text", opReplace, every(search("lib", {"LIBRARY"})), true},
+        {"every occurrence, UTF-8 and LF", opReplace, lf(every(inUtf8(search("\xD0\x96", {"\xD0\xB6\xD0\xB6"})))), true},
+        {"every occurrence of a plain pattern", opReplace, [] {
+             LineSettings s = every(search("ab", {"[$0]"}));
+             s.regex = true;
+             return s;
+         }(), true},
+        {"every occurrence, two entries", opReplace, every(search("/", {", ", "; "})), false},
+        {"every occurrence ignoring case", opReplace, ignoringCase(every(search("a", {", "}))), false},
+        {"every occurrence in a window from column 2", opReplace, every(search("/", {", "}, 2)), false},
+        {"every occurrence, a window narrower than the entry", opReplace, every(search("/", {", "}, 1, 2)), false},
+        {"every occurrence of a text with an LF", opReplace, every(search("a\nb", {", "})), false},
+        {"every occurrence by pattern", opReplace, [] {
+             LineSettings s = every(search("a+", {", "}));
+             s.regex = true;
+             return s;
+         }(), false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(LineTransformer(row.type, row.settings).takesBlocks(), row.inBlocks) << row.name;
@@ -255,6 +281,22 @@ TEST(Blocks, EdgesOfLinesAndPieces)
          repeated("/", 63) + "\r\n//\n" + repeated("a/\r\n", 20), 99, 22},
         {"LF: the window from column 3", opReplace, lf(search("/", {"1", "2"}, 3, 3)), "////\r\n///\n/\n", 9, 3},
         {"LF: ignoring case, a longer text", opCutToEnd, lf(ignoringCase(search("Xy"))), "axY\r\nXY\nxx\r\n", 9, 3},
+        {"every occurrence: runs across 16 and 64 bytes", opReplace, every(search("/", {", "})),
+         repeated("a", 15) + "/" + repeated("b", 47) + "/" + "/c/\r\n" + repeated("/", 70) + "\r\n\r\nx\r\n", 9, 4},
+        {"every occurrence: a line end at 63 and 64", opReplace, every(search("/", {""})),
+         repeated("a/", 31) + "a\r\n/" + repeated("b/", 31) + "\r\n/\r\n", 9, 3},
+        {"every occurrence: a longer text across 64 bytes", opReplace, every(search("lib", {"LIBRARY"})),
+         repeated("x", 63) + "lib/lib" + repeated("y", 54) + "li" + "b\r\nlilib\r\nli\r\n", 9, 3},
+        {"every occurrence: never inside its own entry", opReplace, every(search("aa", {"aaa"})),
+         "aaaaa\r\naaaa\r\na\r\n", 9, 3},
+        {"every occurrence: a lone CR ends the block", opReplace, every(search("/", {"(("})), "a/\r\nb/\rc/\r\n", 9, 1},
+        {"every occurrence: the last line without its end", opReplace, every(search("/", {"(("})), "a/\r\nb/c/\r", 9, 1},
+        {"every occurrence: only so many lines", opReplace, every(search("/", {"(("})), repeated("/a/\r\n", 40), 33, 33},
+        {"LF: every occurrence, own ends kept", opReplace, lf(every(search("ab", {"-"}))), "xab\r\nab\nabab\r\r\n\n", 9, 4},
+        {"LF: every occurrence across 64 bytes", opReplace, lf(every(search("/", {"[]"}))),
+         repeated("/", 63) + "\n" + repeated("a/", 40) + "\r\n", 9, 2},
+        {"UTF-8: every occurrence of a two-byte letter", opReplace, every(inUtf8(search("\xD0\x96", {"\xD0\xB6\xD0\xB6"}))),
+         repeated("\xD0\x96", 40) + "\r\n\xD0\x96\x80\xD0\x96\r\n", 9, 2},
     };
     for (const Row& row : rows) {
         const LineTransformer transformer(row.type, row.settings);
@@ -309,6 +351,34 @@ TEST(Blocks, AppendingEndsBeforeTheLineThatWouldPassTheRoom)
     for (const std::size_t room : {0u, 8u, 9u, 17u, 18u, 45u, 89u, 90u, 200u}) {
         const std::size_t lines = std::min<std::size_t>(room / 9, 10);
         expectSame(lineByLine(opAppend, settings, in, lines), inBlock(transformer, in, 99, room),
+                   "room " + std::to_string(room));
+    }
+}
+
+// Every occurrence by one entry: the block takes a line only while the line with its first
+// replacement lies in the window, and only while all its replacements fit the room.
+TEST(Blocks, EveryOccurrenceEndsBeforeALinePastTheWindowOrTheRoom)
+{
+    const LineSettings settings = every(search("/", {"(("}, 1, 60));
+    const LineTransformer transformer(opReplace, settings);
+    ASSERT_TRUE(transformer.takesBlocks());
+    struct Row {
+        const char* name;
+        std::string in;
+        std::size_t lines; // taken by the block
+    };
+    const Row rows[] = {
+        {"a line past the window", repeated("a/", 20) + "\r\n" + repeated("a/", 30) + "\r\n", 1},
+        {"the longest line the window holds with its first entry", repeated("a", 57) + "/\r\n" + repeated("a", 58) + "/\r\n", 1},
+        {"a line without occurrences past the window", repeated("a", 59) + "\r\n/\r\n", 0},
+    };
+    for (const Row& row : rows)
+        expectSame(lineByLine(opReplace, settings, row.in, row.lines), inBlock(transformer, row.in, 99), row.name);
+    // Lines of 3 bytes that make 5: the block ends before the line that would pass the room.
+    const std::string in = repeated("a//\r\n", 10);
+    for (const std::size_t room : {0u, 6u, 7u, 13u, 14u, 69u, 70u, 200u}) {
+        const std::size_t lines = std::min<std::size_t>(room / 7, 10);
+        expectSame(lineByLine(opReplace, settings, in, lines), inBlock(transformer, in, 99, room),
                    "room " + std::to_string(room));
     }
 }
@@ -379,6 +449,11 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         }
         for (std::size_t i = pick(6); i > 0; --i)
             settings.replacements.push_back(std::string(1, "()[]"[pick(4)]));
+        if (type == opReplace && pick(3) == 0) { // every occurrence by one entry, longer, shorter or holding S
+            const char* const entries[] = {"", ", ", "(((", "//", "a/b", "\xD0\x96\xD0\x96"};
+            settings.replacements = {entries[pick(std::size(entries))]};
+            settings.everyOccurrence = true;
+        }
         settings.FirstSim = firstSims[pick(std::size(firstSims))];
         settings.LenLine = lenLines[pick(std::size(lenLines))];
         if (pick(4) == 0)
@@ -400,12 +475,19 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         const std::size_t maxLines = 1 + pick(50);
         const std::string where = std::string(lf ? "LF, " : "CR LF, ") + (settings.ignoreCase ? "ignoring case, " : "")
             + "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
-            + std::to_string(settings.replacements.size()) + " entries, FirstSim "
+            + std::to_string(settings.replacements.size()) + (settings.everyOccurrence ? " entries for all, FirstSim " : " entries, FirstSim ")
             + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
             + ", append [" + settings.appendText + "] cut " + settings.cutLength
             + ", block [" + in + "], at most " + std::to_string(maxLines) + " lines";
-        const Taken expected = lineByLine(type, settings, in, maxLines);
         const Taken actual = inBlock(transformer, in, maxLines);
+        Taken expected = lineByLine(type, settings, in, maxLines);
+        if (settings.everyOccurrence && actual.lines < expected.lines) {
+            // Only a line longer than the window holds with its first replacement ends the block.
+            const std::size_t next = std::min(in.find(lf ? '\n' : '\r', actual.taken), in.size()) - actual.taken;
+            const std::size_t limit = static_cast<std::size_t>(settings.LenLine) - settings.replacements.front().size();
+            EXPECT_GT(next, limit) << where;
+            expected = lineByLine(type, settings, in, actual.lines);
+        }
         expectSame(expected, actual, where);
         ++blocks;
     }

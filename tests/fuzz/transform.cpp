@@ -47,6 +47,7 @@ LineSettings settingsFrom(fuzz::Input& in)
     s.cutEnabled = flags & 2;
     s.convention.characters = flags & 8 ? Characters::Utf8 : Characters::SingleByte;
     s.convention.lineEnds = flags & 16 ? LineEnds::Lf : LineEnds::CrLf;
+    s.everyOccurrence = flags & 32;
     s.FirstSim = firstColumn(in);
     s.LenLine = windowWidth(in, s.FirstSim);
     s.searchText = in.piece(6);
@@ -141,7 +142,8 @@ void checkProperties(OperationType op, std::string_view line, const LineSettings
     switch (op) {
     case opReplace:
         FUZZ_CHECK(r.write);
-        FUZZ_CHECK(r.increment <= static_cast<std::int64_t>(s.replacements.size()));
+        if (!s.everyOccurrence)
+            FUZZ_CHECK(r.increment <= static_cast<std::int64_t>(s.replacements.size()));
         if (r.increment == 0)
             FUZZ_CHECK(r.text == (s.replacements.empty() ? std::string_view() : line));
         if (exactWholeColumn && !s.replacements.empty())
@@ -202,15 +204,23 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
     // Past the ends, bytes the block must not take for data.
     std::string in(bytes);
     in.append(LineTransformer::kBlockSlack, bytes.empty() ? '\r' : bytes.back());
-    // Room for every line, appended to or not.
-    const std::size_t room = bytes.size() + (bytes.size() / 2 + 1) * s.appendText.size();
+    // Room for every line, appended to or not, every byte of it replaced by the longest entry.
+    std::size_t longest = 1;
+    for (const Text& entry : s.replacements)
+        longest = std::max(longest, entry.size());
+    const std::size_t room = bytes.size() * longest + (bytes.size() / 2 + 1) * s.appendText.size();
     std::string out(room + LineTransformer::kBlockSlack, '\r');
     const BlockResult block = transformer->transformBlock(std::string_view(in).substr(0, bytes.size()), maxLines, out.data(), room);
     std::string expected;
     std::string work;
     std::size_t at = 0, lines = 0, lineBytes = 0;
     std::int64_t increment = 0;
-    while (lines < maxLines) {
+    // Every occurrence by one entry: a line is taken only while it stays in the window with its
+    // first replacement, and the block may end before one that does not.
+    const std::size_t everyLimit = s.everyOccurrence && !s.replacements.empty()
+        ? static_cast<std::size_t>(std::nearbyint(s.LenLine)) - std::min<std::size_t>(s.replacements.front().size(), static_cast<std::size_t>(std::nearbyint(s.LenLine)))
+        : std::string_view::npos;
+    while (lines < maxLines && (!s.everyOccurrence || lines < block.lines)) {
         std::size_t textEnd = 0, next = 0;
         if (s.convention.lineEnds == LineEnds::Lf) {
             const std::size_t lf = bytes.find('\n', at);
@@ -233,6 +243,11 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
         lineBytes += line.size();
         at = next;
         ++lines;
+    }
+    if (s.everyOccurrence && lines == block.lines && lines < maxLines) {
+        const std::size_t end = std::min(bytes.find(s.convention.lineEnds == LineEnds::Lf ? '\n' : '\r', at), bytes.size());
+        const bool lastLine = end == bytes.size() || (s.convention.lineEnds == LineEnds::CrLf && (end + 1 >= bytes.size() || bytes[end + 1] != '\n'));
+        FUZZ_CHECK(lastLine || end - at > everyLimit);
     }
     FUZZ_CHECK(block.lines == lines && block.taken == at && block.lineBytes == lineBytes);
     FUZZ_CHECK(block.increment == increment);
