@@ -4,7 +4,7 @@
 //   the scan limit: wc -l src (every byte looked at, nothing written), both measured beside each
 //   operation;
 //   peers: ripgrep, sd, grep, mawk and GNU sed, each doing the same edit; their results are
-//   compared with ours byte for byte.
+//   compared with ours byte for byte. A peer that is not installed is named so and left out.
 // Per peer a comment line; per operation one line for scripts:
 //   op=N [variant] linotvor_MBps=.. best_peer=NAME best_peer_MBps=.. vs_best_peer=..
 //   vs_copy_limit=.. vs_scan_limit=.. vs_sed=..
@@ -165,6 +165,18 @@ std::vector<Edit> edits()
          {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "(", "/", "{}"}},
           {"sd", {"sd", "-p", "-s", "/", "(", "{}"}},
           {"sed", {"sed", "s/\\//(/g", "{}"}}}},
+        {opReplace, "all=1 entry=\", \"", everySearch("/", ", "), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", ", ", "/", "{}"}},
+          {"sd", {"sd", "-p", "-s", "/", ", ", "{}"}},
+          {"sed", {"sed", "s/\\//, /g", "{}"}}}},
+        {opReplace, "all=1 entry=\"\"", everySearch("/", ""), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "", "/", "{}"}},
+          {"sd", {"sd", "-p", "-s", "/", "", "{}"}},
+          {"sed", {"sed", "s/\\///g", "{}"}}}},
+        {opReplace, "all=1 at=lib", everySearch("lib", "LIBRARY"), false,
+         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "LIBRARY", "lib", "{}"}},
+          {"sd", {"sd", "-p", "-s", "lib", "LIBRARY", "{}"}},
+          {"sed", {"sed", "s/lib/LIBRARY/g", "{}"}}}},
         {opReplace, "regex=(\\w+)/(\\w+) all=1", pattern("(\\w+)/(\\w+)", {"$2-$1"}, true), false,
          {{"rg", {"rg", "--passthru", "--no-config", "-r", "$2-$1", "(\\w+)/(\\w+)", "{}"}},
           {"sd", {"sd", "-p", "(\\w+)/(\\w+)", "$2-$1", "{}"}},
@@ -218,6 +230,21 @@ double listCost(const std::string& folder, std::size_t entries)
     return s;
 }
 
+// Whether a program of this name is found as execvp finds it.
+bool onPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+    }
+    return false;
+}
+
 // One line of `megabytes` of the data's kind; the run with `entries` replacement entries.
 CoreRun longLine(const std::string& folder, int megabytes, const std::vector<Text>& entries, const LineSettings& base)
 {
@@ -262,6 +289,10 @@ int main(int argc, char** argv)
         std::string bestName;
         double best = 1e300, sed = 0;
         for (const Peer& peer : op.peers) {
+            if (!onPath(peer.argv.front())) {   // measured where it is installed (bench/packages.txt)
+                std::printf("# %s peer=%s not_installed\n", label.c_str(), peer.name.c_str());
+                continue;
+            }
             double took = 1e300;
             for (int round = 0; round < rounds; ++round)
                 took = std::min(took, runTool(commandLine(peer, source), fresh(theirs)));
