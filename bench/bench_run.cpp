@@ -123,6 +123,7 @@ std::vector<Edit> edits()
 {
     // The data holds at most five slashes a line: six entries replace every one.
     const std::vector<Text> everySlash(6, "(");
+    // clang-format off
     return {
         {opReplace, "", searchFor("/", {"(", ")", "(", ")"}), false,
          {{"sed", {"sed", "s/\\//(/;s/\\//)/;s/\\//(/;s/\\//)/", "{}"}},
@@ -198,6 +199,7 @@ std::vector<Edit> edits()
           {"sed", {"sed", "s| //.*\\r$|\\r|", "{}"}},
           {"mawk", {"mawk", "{i=index($0,\" //\");if(i)$0=substr($0,1,i-1) \"\\r\"}1", "{}"}}}},
     };
+    // clang-format on
 }
 
 // "[i]": an entry longer than S and without a character of it. Built in steps, which keeps
@@ -289,7 +291,7 @@ int main(int argc, char** argv)
         std::string bestName;
         double best = 1e300, sed = 0;
         for (const Peer& peer : op.peers) {
-            if (!onPath(peer.argv.front())) {   // measured where it is installed (bench/packages.txt)
+            if (!onPath(peer.argv.front())) { // measured where it is installed (bench/packages.txt)
                 std::printf("# %s peer=%s not_installed\n", label.c_str(), peer.name.c_str());
                 continue;
             }

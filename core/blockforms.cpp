@@ -541,13 +541,13 @@ BlockResult replaceEveryInBlock(const Prepared& p, std::string_view in, std::siz
     const char* const data = in.data();
     const std::size_t n = in.size();
     const std::string_view S = p.settings.searchText;
-    const char* const entry = p.paddedEntry.data();   // copied in whole pieces, as runs are
+    const char* const entry = p.paddedEntry.data(); // copied in whole pieces, as runs are
     const std::size_t entrySize = p.settings.replacements.front().size();
     const std::size_t size = S.size();
     const std::size_t lineLimit = p.windowWidth - entrySize;
     BlockResult r;
     std::size_t lineStart = 0;
-    std::size_t runStart = 0;   // the first byte not yet put in out: before it, all is written
+    std::size_t runStart = 0; // the first byte not yet put in out: before it, all is written
     // Where this line's replacements began: a line that would pass the room is undone from here.
     std::size_t lineWritten = 0, lineRunStart = 0;
     std::int64_t lineIncrement = 0;
@@ -568,12 +568,12 @@ BlockResult replaceEveryInBlock(const Prepared& p, std::string_view in, std::siz
         std::uint64_t ends = maskOf(data + piece, End::byte, count);
         std::uint64_t places = oneCharacter ? maskOf(data + piece, S[0], count) : openingsOf(p.openings, data + piece, count);
         for (;;) {
-            const std::uint64_t end = ends & (~ends + 1);   // the lowest end, or none
+            const std::uint64_t end = ends & (~ends + 1); // the lowest end, or none
             for (std::uint64_t inLine = end ? places & (end - 1) : places; inLine != 0; inLine &= inLine - 1) {
                 const std::size_t at = piece + lowestBit(inLine);
-                if (at < runStart)   // inside the occurrence just replaced
+                if (at < runStart) // inside the occurrence just replaced
                     continue;
-                if constexpr (!oneCharacter)   // S holds no line end's byte: a match ends in its line
+                if constexpr (!oneCharacter) // S holds no line end's byte: a match ends in its line
                     if (at + size > n || std::memcmp(data + at + 2, S.data() + 2, size - 2) != 0)
                         continue;
                 if (!fits(at - runStart + entrySize) || at - lineStart > lineLimit)
@@ -598,10 +598,10 @@ BlockResult replaceEveryInBlock(const Prepared& p, std::string_view in, std::siz
             if (r.lines == maxLines)
                 return finish();
             ends ^= end;
-            places &= ~((end << 1) - 1);   // what is left after the end
+            places &= ~((end << 1) - 1); // what is left after the end
         }
     }
-    return undoLine();   // the last line does not end inside the input
+    return undoLine(); // the last line does not end inside the input
 }
 
 // The form for the run's line ends, and for whether it counts UTF-8 characters.
@@ -649,8 +649,8 @@ BlockForm replaceEvery(const Prepared& p)
 {
     const std::string_view S = p.settings.searchText;
     const bool served = !p.plainOnly && !p.settings.regex && p.settings.everyOccurrence && p.settings.replacements.size() == 1
-        && p.windowStart == 0 && p.wholeFirstSim && (p.search == Prepared::Search::OneCharacter || p.search == Prepared::Search::Exact)
-        && S.find_first_of("\r\n") == std::string_view::npos && p.windowWidth > p.settings.replacements.front().size();
+                        && p.windowStart == 0 && p.wholeFirstSim && (p.search == Prepared::Search::OneCharacter || p.search == Prepared::Search::Exact)
+                        && S.find_first_of("\r\n") == std::string_view::npos && p.windowWidth > p.settings.replacements.front().size();
     if (!served)
         return nullptr;
     const bool lf = p.settings.convention.lineEnds == LineEnds::Lf;

@@ -30,6 +30,7 @@ const char* const kOperations[] = {"replace", "delete-containing", "", "", "cut-
 
 const std::vector<Row>& rows()
 {
+    // clang-format off
     static const std::vector<Row> table{
         {"groups swapped in every occurrence", "utf-8", "crlf", 0, true, "(\\w+)=(\\w+)", {"$2=$1"}, 1, 0, false, true,
          {"a=b c=d", "ключ=значение", "none"}},
@@ -106,6 +107,7 @@ const std::vector<Row>& rows()
          {"a\x82 b", "a"}},
         {"\\z past a truncated character", "utf-8", "lf", 4, true, "\\z", {}, 1, 0, false, false, {"ab\xE2\x82", "ab"}},
     };
+    // clang-format on
     return table;
 }
 

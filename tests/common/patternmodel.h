@@ -80,7 +80,7 @@ public:
         const std::uint32_t options = unicode | (settings.ignoreCase ? PCRE2_CASELESS : 0);
         code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), options, &error, &offset, nullptr);
         if (code_) {
-            pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);   // without a JIT, PCRE2 interprets
+            pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE); // without a JIT, PCRE2 interprets
             data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
         }
     }
@@ -151,8 +151,9 @@ private:
     {
         if (from > subject.size())
             return false;
-        return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), from, options, data_,
-                           nullptr) > 0;
+        const int found = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), from, options,
+                                      data_, nullptr);
+        return found > 0;
     }
 
     const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(data_); }

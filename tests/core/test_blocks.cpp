@@ -156,6 +156,7 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
     LineSettings utf8Cut = appending("\xD0\x96", true, "5");
     utf8Cut.convention.characters = Characters::Utf8;
     const LineSettings anyCase = ignoringCase(search("a"));
+    // clang-format off
     const Row rows[] = {
         {"single characters for one", opReplace, search("/", {"(", ")", "(", ")"}), true},
         {"UTF-8, the window from the first column", opReplace, utf8, true},
@@ -208,6 +209,7 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
              return s;
          }(), false},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_EQ(LineTransformer(row.type, row.settings).takesBlocks(), row.inBlocks) << row.name;
 }
@@ -224,6 +226,7 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         std::size_t lines; // taken by the block
     };
     const std::string line63 = repeated("a/", 31) + "a"; // its CR the last of 64 bytes
+    // clang-format off
     const Row rows[] = {
         {"the last line's LF begins the next 64 bytes", opReplace, search("/", {"(", ")"}), line63 + "\r\n/b/\r\n", 1, 1},
         {"the same, all taken", opReplace, search("/", {"(", ")"}), line63 + "\r\n/b/\r\n", 9, 2},
@@ -298,6 +301,7 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         {"UTF-8: every occurrence of a two-byte letter", opReplace, every(inUtf8(search("\xD0\x96", {"\xD0\xB6\xD0\xB6"}))),
          repeated("\xD0\x96", 40) + "\r\n\xD0\x96\x80\xD0\x96\r\n", 9, 2},
     };
+    // clang-format on
     for (const Row& row : rows) {
         const LineTransformer transformer(row.type, row.settings);
         ASSERT_TRUE(transformer.takesBlocks()) << row.name;
@@ -367,11 +371,13 @@ TEST(Blocks, EveryOccurrenceEndsBeforeALinePastTheWindowOrTheRoom)
         std::string in;
         std::size_t lines; // taken by the block
     };
+    // clang-format off
     const Row rows[] = {
         {"a line past the window", repeated("a/", 20) + "\r\n" + repeated("a/", 30) + "\r\n", 1},
         {"the longest line the window holds with its first entry", repeated("a", 57) + "/\r\n" + repeated("a", 58) + "/\r\n", 1},
         {"a line without occurrences past the window", repeated("a", 59) + "\r\n/\r\n", 0},
     };
+    // clang-format on
     for (const Row& row : rows)
         expectSame(lineByLine(opReplace, settings, row.in, row.lines), inBlock(transformer, row.in, 99), row.name);
     // Lines of 3 bytes that make 5: the block ends before the line that would pass the room.
@@ -474,11 +480,11 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         in.resize(in.size() - std::min(in.size(), pick(3))); // now and then a block that ends inside a line end
         const std::size_t maxLines = 1 + pick(50);
         const std::string where = std::string(lf ? "LF, " : "CR LF, ") + (settings.ignoreCase ? "ignoring case, " : "")
-            + "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
-            + std::to_string(settings.replacements.size()) + (settings.everyOccurrence ? " entries for all, FirstSim " : " entries, FirstSim ")
-            + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
-            + ", append [" + settings.appendText + "] cut " + settings.cutLength
-            + ", block [" + in + "], at most " + std::to_string(maxLines) + " lines";
+                                  + "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
+                                  + std::to_string(settings.replacements.size()) + (settings.everyOccurrence ? " entries for all, FirstSim " : " entries, FirstSim ")
+                                  + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
+                                  + ", append [" + settings.appendText + "] cut " + settings.cutLength
+                                  + ", block [" + in + "], at most " + std::to_string(maxLines) + " lines";
         const Taken actual = inBlock(transformer, in, maxLines);
         Taken expected = lineByLine(type, settings, in, maxLines);
         if (settings.everyOccurrence && actual.lines < expected.lines) {

@@ -77,7 +77,7 @@ TEST(Patterns, APlainTextInDisguiseGivesWhatPcre2Gives)
 // where the line ends, the whole match of a text without metacharacters, a UTF-8 case fold.
 TEST(Patterns, WhereTheSearchOnceDifferedFromPcre2)
 {
-    auto fold = std::make_shared<CaseFold>();   // Latin, and Ж ж
+    auto fold = std::make_shared<CaseFold>(); // Latin, and Ж ж
     for (unsigned c = 0; c < 256; ++c)
         fold->bytes[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     for (unsigned c = 0; c < fold->twoBytes.size(); ++c)
@@ -88,10 +88,11 @@ TEST(Patterns, WhereTheSearchOnceDifferedFromPcre2)
         bool regex;
         const char* pattern;
         std::vector<Text> entries;
-        int first, width;   // width 0: the whole line
+        int first, width; // width 0: the whole line
         bool ignoreCase, every, utf8;
         const char* line;
     };
+    // clang-format off
     const Row rows[] = {
         {"an empty match where the window begins at a stray continuation byte", opCutToEnd, true, "\\s?", {}, 3, 0,
          false, false, true, "a\xE2\x82 a"},
@@ -107,6 +108,7 @@ TEST(Patterns, WhereTheSearchOnceDifferedFromPcre2)
         {"a plain text ignoring case in UTF-8 in a window", opReplace, false, "\xD0\xB6", {""}, 5, 5, true, false, true,
          "b\xD0\x96" "A\xD0\x96" "bb/\xD0\x96 /\xD0\x96 "},
     };
+    // clang-format on
     for (const Row& row : rows) {
         LineSettings s;
         s.regex = row.regex;

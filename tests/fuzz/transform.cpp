@@ -217,9 +217,10 @@ void checkBlock(OperationType op, std::string_view bytes, const LineSettings& s,
     std::int64_t increment = 0;
     // Every occurrence by one entry: a line is taken only while it stays in the window with its
     // first replacement, and the block may end before one that does not.
+    const auto width = static_cast<std::size_t>(std::nearbyint(s.LenLine));
     const std::size_t everyLimit = s.everyOccurrence && !s.replacements.empty()
-        ? static_cast<std::size_t>(std::nearbyint(s.LenLine)) - std::min<std::size_t>(s.replacements.front().size(), static_cast<std::size_t>(std::nearbyint(s.LenLine)))
-        : std::string_view::npos;
+                                       ? width - std::min(s.replacements.front().size(), width)
+                                       : std::string_view::npos;
     while (lines < maxLines && (!s.everyOccurrence || lines < block.lines)) {
         std::size_t textEnd = 0, next = 0;
         if (s.convention.lineEnds == LineEnds::Lf) {
