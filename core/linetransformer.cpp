@@ -39,7 +39,7 @@ LineTransformer::LineTransformer(OperationType operationType, const LineSettings
         // A window that makes a primitive fail leaves the plain form to fail at the first line.
         if (!resumeStep([&] { occurrences_ = std::make_shared<const OccurrenceSearch>(operationType, prepared_.settings); }))
             line_ = plainReading;
-        else if (operation->type == opReplace) // short lines of a plain text, every occurrence by one entry
+        else if (operation->needs.replacements) // short lines of a plain text, every occurrence by one entry
             block_ = inBlocks::replaceEvery(prepared_);
         return;
     }

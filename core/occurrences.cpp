@@ -52,7 +52,7 @@ LineSettings withPlainPattern(OperationType operationType, const LineSettings& s
     const Pattern pattern(settings.searchText, settings.convention, settings.ignoreCase);
     LineSettings plain = settings;
     plain.regex = false;
-    if (operationType != opReplace) // the others keep an earlier operation's list unread
+    if (!needsOf(operationType).replacements) // the others keep an earlier operation's list unread
         return plain;
     // The text has no groups, so an entry takes at most the whole match, $0: the search text
     // itself, unless case is ignored and the match may differ from it.
