@@ -68,7 +68,7 @@ inline std::size_t copyEnd(char* to, const char* data, std::size_t textEnd, std:
 
 struct Masks {
     std::uint64_t ends = 0;    // CR, or LF
-    std::uint64_t found = 0;   // the byte looked for
+    std::uint64_t found = 0;   // the places looked for
 };
 
 template <LineEnds E>
@@ -82,6 +82,42 @@ template <LineEnds E>
 {
     const std::uint64_t mask = openings.mask64(p);
     return count < kPiece ? mask & ((std::uint64_t{1} << count) - 1) : mask;
+}
+
+// How the places where the search text may begin are found.
+enum class Places {
+    Byte,     // every place of its one byte
+    Pair,     // those of its first two bytes
+    Openings, // those of the openings of a search regardless of case
+};
+
+// The line ends and the places among the first `count` bytes (1 to 64). For a pair, the masks of
+// both bytes come from the same loads as the ends', and the second's is moved down by one: the
+// byte after the 64 is read, inside the slack, where the openings' own mask loads the bytes
+// again for each opening.
+template <LineEnds E, Places P>
+[[gnu::always_inline]] inline Masks placesOf(const char* p, std::size_t count, char first, char second,
+                                             const Openings& openings)
+{
+    std::uint64_t ends = 0, places = 0;
+    if constexpr (P == Places::Pair) {
+        std::uint64_t firsts = 0, seconds = 0;
+        for (unsigned i = 0; i < kPiece; i += 16) {
+            ends |= static_cast<std::uint64_t>(matchMask16(p + i, Ends<E>::byte)) << i;
+            firsts |= static_cast<std::uint64_t>(matchMask16(p + i, first)) << i;
+            seconds |= static_cast<std::uint64_t>(matchMask16(p + i, second)) << i;
+        }
+        places = firsts & (seconds >> 1 | static_cast<std::uint64_t>(p[kPiece] == second) << 63);
+    } else {
+        ends = matchMask64(p, Ends<E>::byte);
+        places = P == Places::Byte ? matchMask64(p, first) : openings.mask64(p);
+    }
+    if (count < kPiece) {
+        const std::uint64_t within = (std::uint64_t{1} << count) - 1;
+        ends &= within;
+        places &= within;
+    }
+    return {ends, places};
 }
 
 // A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
@@ -194,6 +230,32 @@ struct KeptRuns {
         return lines < maxLines;
     }
 
+    // The lines that end at the `ends` of the 64 bytes from `piece`, none of them changed, taken
+    // at once: their count, bytes and end from the masks. False, with nothing done, where one of
+    // them would end the block (see endLine); the line-by-line way then takes them.
+    [[gnu::always_inline]] bool keepAll(std::size_t piece, std::uint64_t ends)
+    {
+        const std::size_t count = bitCount(ends);
+        const std::size_t last = piece + 63 - static_cast<std::size_t>(__builtin_clzll(ends));
+        // Every line here is at most as long as the one from lineStart to the last end.
+        if (lines + count >= maxLines || last - lineStart > lineLimit)
+            return false;
+        std::size_t endBytes = 2 * count;
+        if constexpr (E == LineEnds::CrLf) { // each CR followed by its LF, the last one's inside the input
+            if ((ends & ~matchMask64(data + piece + 1, '\n')) != 0 || last + 1 >= n)
+                return false;
+        } else { // the LFs with a CR before them, the CR before these 64 bytes included
+            const std::uint64_t crsBefore = matchMask64(data + piece, '\r') << 1
+                                            | static_cast<std::uint64_t>(piece > 0 && data[piece - 1] == '\r');
+            endBytes = count + bitCount(crsBefore & ends);
+        }
+        const std::size_t next = End::next(last);
+        lines += count;
+        lineBytes += next - lineStart - endBytes;
+        lineStart = next;
+        return true;
+    }
+
     // Whether the line that ends at `at` is empty.
     bool empty(std::size_t at) const { return End::textEnd(data, lineStart, at) == lineStart; }
 
@@ -211,7 +273,7 @@ struct KeptRuns {
 // texts took that way until they were looked for at their openings (core/bytesearch.h), their
 // first two bytes, or each case of the first character regardless of case; the places of the
 // first byte alone are many in Cyrillic UTF-8, where every other byte is D0 or D1.
-template <LineEnds E, bool cutting, bool characters, class Confirm>
+template <LineEnds E, bool cutting, bool characters, Places P, class Confirm>
 BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLines, char* out, std::size_t room,
                       Confirm&& confirm)
 {
@@ -222,17 +284,23 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
     const std::size_t n = in.size();
     const std::size_t windowStart = p.windowStart;
     const std::size_t windowLast = p.windowStart + p.windowWidth;
-    const std::size_t size = p.settings.searchText.size();
-    const bool oneCharacter = p.search == Prepared::Search::OneCharacter;
-    const char S = p.settings.searchText[0];
+    const std::string_view S = p.settings.searchText;
+    const std::size_t size = S.size();
+    const char firstByte = S[0], secondByte = size > 1 ? S[1] : '\0';
     const Openings& openings = p.caseSearch ? p.caseSearch->openings() : p.openings;
     CharacterWindow window{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
     window.newLine(0);
     std::size_t found = npos;   // where S is in this line
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
-        const std::size_t count = std::min(kPiece, n - piece);
-        std::uint64_t ends = maskOf(data + piece, End::byte, count);
-        std::uint64_t places = oneCharacter ? maskOf(data + piece, S, count) : openingsOf(openings, data + piece, count);
+        const Masks m = placesOf<E, P>(data + piece, std::min(kPiece, n - piece), firstByte, secondByte, openings);
+        std::uint64_t ends = m.ends;
+        std::uint64_t places = m.found;
+        // No place here, none before in the line: every line that ends here is kept as it is.
+        if (places == 0 && found == npos && ends != 0 && runs.keepAll(piece, ends)) {
+            if constexpr (characters)
+                window.newLine(runs.lineStart);
+            continue;
+        }
         for (;;) {
             const std::uint64_t end = ends & (~ends + 1); // the lowest end, or none
             if (found == npos) {
@@ -283,12 +351,12 @@ BlockResult keepOrCutFound(const Prepared& p, std::string_view in, std::size_t m
     const std::string_view S = p.settings.searchText;
     const std::size_t n = std::min(in.size(), room);
     if (p.search == Prepared::Search::OneCharacter)
-        return keepOrCut<E, cutting, characters>(p, in, maxLines, out, room, [](std::size_t) { return true; });
+        return keepOrCut<E, cutting, characters, Places::Byte>(p, in, maxLines, out, room, [](std::size_t) { return true; });
     if (p.search == Prepared::Search::IgnoringCase)
-        return keepOrCut<E, cutting, characters>(p, in, maxLines, out, room, [&](std::size_t at) {
+        return keepOrCut<E, cutting, characters, Places::Openings>(p, in, maxLines, out, room, [&](std::size_t at) {
             return at + S.size() <= n && p.caseSearch->matchesAt(in.substr(0, n), at);
         });
-    return keepOrCut<E, cutting, characters>(p, in, maxLines, out, room, [&](std::size_t at) {
+    return keepOrCut<E, cutting, characters, Places::Pair>(p, in, maxLines, out, room, [&](std::size_t at) {
         return at + S.size() <= n && std::memcmp(in.data() + at + 2, S.data() + 2, S.size() - 2) == 0;
     });
 }

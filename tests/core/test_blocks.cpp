@@ -237,6 +237,8 @@ TEST(Blocks, EdgesOfLinesAndPieces)
         {"LF searched, deleting", opDeleteContaining, search("\n"), "x\r\n\ny\r\nab\r\n", 9, 3},
         {"LF and more searched: not across the line end", opDeleteContaining, search("\nab"), "x\r\nab\r\n\nab\r\n", 9, 3},
         {"a longer text across 64 bytes", opCutToEnd, search(" //"), repeated("x", 62) + " //y\r\n //\r\n", 9, 2},
+        {"kept lines, a CR the last byte of the block", opDeleteContaining, search("z"), repeated("ab\r\n", 15) + "abc\r", 99, 15},
+        {"kept lines, a CR LF the last of 64 bytes", opCutToEnd, search(" //"), repeated("ab\r\n", 15) + "ab\r\n", 99, 16},
         {"a longer text past the block's end", opDeleteContaining, search("ab"), "xa\r\nya", 9, 1},
         {"a longer text only by its first byte", opDeleteContaining, search("ab"), "xa\r\nbb\r\n", 9, 2},
         {"the window from column 3, 2 wide", opReplace, search("/", {"1", "2", "3"}, 3, 2), "////\r\n/\r\n", 9, 2},
@@ -269,7 +271,10 @@ TEST(Blocks, EdgesOfLinesAndPieces)
          repeated("x", 15) + "Abc\r\n" + repeated("x", 40) + "ABC\r\n" + repeated("y", 62) + "abC\r\nab\r\n", 9, 4},
         {"ignoring case, a place that is not the text", opDeleteContaining, ignoringCase(search("ab")), "aXab\r\nAa\r\nA\r\n", 9, 3},
         {"ignoring case, UTF-8 letters of both cases", opCutToEnd, ignoringCase(inUtf8(search("\xD0\x96\xD0\x81"))),
-         "a\xD0\xB6\xD1\x91" "b\r\n\xD0\x96\xD1\x91\r\n\xD0\x96\xD0\x95\r\n" + repeated("x", 63) + "\xD0\xB6\xD0\x81!\r\n", 9, 4},
+         "a\xD0\xB6\xD1\x91"
+         "b\r\n\xD0\x96\xD1\x91\r\n\xD0\x96\xD0\x95\r\n"
+             + repeated("x", 63) + "\xD0\xB6\xD0\x81!\r\n",
+         9, 4},
         {"LF: own ends kept, a lone CR inside a line", opDeleteContaining, lf(search("/")), "a\nb/\r\nc\rd\r\ne\n/\n", 9, 5},
         {"LF: cut lines keep their own ends", opCutToEnd, lf(search("/")), "a/b\r\nc/d\ne/\r\n\r\n/\n", 9, 5},
         {"LF: a CR the last of 64 bytes, its LF the next one's first", opCutToEnd, lf(search("/")),
@@ -312,7 +317,9 @@ TEST(Blocks, EdgesOfLinesAndPieces)
 }
 
 // A line end at the last and first bytes of the first two 64-byte pieces, as CR LF and as a lone
-// CR, for each operation: lines of "a/b/" before it, one more line after it.
+// CR, for each operation: lines of "a/b/" before it, one more line after it. Searches never found
+// there take those pieces whole, their lines counted from the masks; in LF, with the CR before
+// the next piece's first LF.
 TEST(Blocks, LineEndsAtTheEdgesOfPieces)
 {
     auto crAt = [](std::size_t at, std::string_view next) {
@@ -324,25 +331,98 @@ TEST(Blocks, LineEndsAtTheEdgesOfPieces)
         return s + "\r" + std::string(next) + "c/\r\n";
     };
     const std::pair<OperationType, LineSettings> rows[] = {
-        {opReplace, search("/", {"(", ")", "[", "]"})}, {opDeleteContaining, search("/")}, {opDeleteEmpty, {}},
-        {opAppend, appending("+")}, {opCutToEnd, search("b")},
+        {opReplace, search("/", {"(", ")", "[", "]"})},
+        {opDeleteContaining, search("/")},
+        {opDeleteEmpty, {}},
+        {opAppend, appending("+")},
+        {opCutToEnd, search("b")},
+        {opDeleteContaining, search("z")},
+        {opCutToEnd, search(" //")},
+        {opDeleteContaining, lf(search("z"))},
+        {opCutToEnd, lf(search(" //"))},
+        {opCutToEnd, lf(search("/b"))},
     };
     for (const auto& [type, settings] : rows) {
         const LineTransformer transformer(type, settings);
+        const bool lfEnds = settings.convention.lineEnds == LineEnds::Lf;
         ASSERT_TRUE(transformer.takesBlocks()) << type;
         for (const std::size_t at : {63u, 64u, 127u, 128u}) {
             for (const std::string_view next : {"\n", "x"}) {
                 const std::string in = crAt(at, next);
                 const bool lineEnd = next == "\n";
-                const std::string where = "type " + std::to_string(type) + ", CR at " + std::to_string(at)
-                    + (lineEnd ? " with its LF" : " alone");
+                const std::string where = "type " + std::to_string(type) + ", S [" + settings.searchText + "]"
+                                          + (lfEnds ? ", LF" : "") + ", CR at " + std::to_string(at) + (lineEnd ? " with its LF" : " alone");
                 const auto before = static_cast<std::size_t>(std::count(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at), '\r'));
                 const Taken expected = lineByLine(type, settings, in, 99);
-                ASSERT_EQ(expected.lines, lineEnd ? before + 2 : before) << where << " (the row itself)";
+                // In LF a lone CR stays in its line, which ends with the last one.
+                ASSERT_EQ(expected.lines, lineEnd ? before + 2 : before + (lfEnds ? 1 : 0)) << where << " (the row itself)";
                 expectSame(expected, inBlock(transformer, in, 99), where);
             }
         }
     }
+}
+
+// A search text of two or three bytes is looked for at the places of its first two: the text, and
+// near misses of its second or last byte, begun at the last and first bytes of the first two
+// 64-byte pieces (the second byte then the next piece's first), after lines without its first byte.
+TEST(Blocks, SearchTextsAcrossTheEdgesOfPieces)
+{
+    auto textAt = [](std::size_t at, const std::string& text, const std::string& end) {
+        std::string s;
+        while (at - s.size() >= 12)
+            s += "kept" + end;
+        s.append(at - s.size(), 'x');
+        return s + text + "y" + end + "x" + end;
+    };
+    for (const std::string S : {" //", "a/"})
+        for (const OperationType type : {opDeleteContaining, opCutToEnd})
+            for (const bool lfEnds : {false, true}) {
+                const LineSettings settings = lfEnds ? lf(search(S)) : search(S);
+                const LineTransformer transformer(type, settings);
+                ASSERT_TRUE(transformer.takesBlocks()) << S;
+                const std::string end = lfEnds ? "\n" : "\r\n";
+                std::string secondMissed = S, lastMissed = S;
+                secondMissed[1] = 'x';
+                lastMissed.back() = 'z';
+                for (const std::size_t at : {62u, 63u, 64u, 126u, 127u, 128u})
+                    for (const std::string& text : {S, secondMissed, lastMissed}) {
+                        const std::string in = textAt(at, text, end);
+                        const std::string where = "S [" + S + "], type " + std::to_string(type) + (lfEnds ? ", LF" : "")
+                                                  + ", [" + text + "] at " + std::to_string(at);
+                        const Taken expected = lineByLine(type, settings, in, 99);
+                        ASSERT_EQ(expected.increment, text == S ? 1 : 0) << where << " (the row itself)";
+                        expectSame(expected, inBlock(transformer, in, 99), where);
+                    }
+            }
+}
+
+// Pieces of lines that all stay as they are are taken at once: the block full at, before and after
+// the end of such a piece, lines with their own CR LF in LF, a lone CR inside a piece.
+TEST(Blocks, PiecesOfKeptLinesTakenAtOnce)
+{
+    struct Row {
+        const char* name;
+        LineSettings settings;
+        std::string in;
+    };
+    const Row rows[] = {
+        {"CR LF, 16 lines a piece", search(" //"), repeated("abcdefghijklmn\r\n", 8) + " //\r\n" + repeated("abc\r\n", 40)},
+        {"LF, 16 lines a piece", lf(search(" //")), repeated("abc\n", 40) + "a //b\n" + repeated("abc\n", 20)},
+        {"LF, ends of either kind", lf(search("ab/")), repeated("abc\r\nd\n", 20) + "ab/\n" + repeated("\r\n\n", 30)},
+        {"LF, a lone CR in a kept line", lf(search("z")), repeated("ab\rc\n", 30) + "z\n" + repeated("x\r\n", 30)},
+        {"CR LF, a lone CR after kept lines", search("z"), repeated("abc\r\n", 20) + "a\rb\r\n" + repeated("abc\r\n", 20)},
+        {"CR LF, an LF alone in a kept line", search("zz"), repeated("ab\nc\r\n", 20) + "zz\r\n" + repeated("a\r\n", 30)},
+    };
+    for (const Row& row : rows)
+        for (const OperationType type : {opDeleteContaining, opCutToEnd}) {
+            const LineTransformer transformer(type, row.settings);
+            ASSERT_TRUE(transformer.takesBlocks()) << row.name;
+            for (const std::size_t maxLines : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 200u}) {
+                const std::string where = std::string(row.name) + ", type " + std::to_string(type) + ", at most "
+                                          + std::to_string(maxLines) + " lines";
+                expectSame(lineByLine(type, row.settings, row.in, maxLines), inBlock(transformer, row.in, maxLines), where);
+            }
+        }
 }
 
 // Appending makes more bytes than it takes: the block ends before the line that would pass the
@@ -440,7 +520,9 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::string alphabet = "ab/ \nAB\xD0\x96\xD0\xB6";
-    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96", "aB", ("\xD0\xB6" "a")};
+    const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96", "aB", ("\xD0\xB6"
+                                                                                                        "a"),
+                                    "z", "A/b"};
     const float firstSims[] = {1, 1, 1, 2, 5};
     const float lenLines[] = {65535, 65535, 3, 10, 0, 70};
     int blocks = 0;
