@@ -232,21 +232,6 @@ double listCost(const std::string& folder, std::size_t entries)
     return s;
 }
 
-// Whether a program of this name is found as execvp finds it.
-bool onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    while (!rest.empty()) {
-        const std::size_t colon = std::min(rest.find(':'), rest.size());
-        const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return true;
-        rest.remove_prefix(std::min(colon + 1, rest.size()));
-    }
-    return false;
-}
-
 // One line of `megabytes` of the data's kind; the run with `entries` replacement entries.
 CoreRun longLine(const std::string& folder, int megabytes, const std::vector<Text>& entries, const LineSettings& base)
 {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -143,6 +144,22 @@ struct Peer {
     std::string name;
     std::vector<std::string> argv;
 };
+
+// Whether a program of this name is found as execvp finds it: a peer that is not is left out
+// of the figures, with a line that says so.
+inline bool onPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const std::filesystem::path candidate = std::filesystem::path(std::string(rest.substr(0, colon))) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+    }
+    return false;
+}
 
 inline std::vector<std::string> commandLine(const Peer& peer, const std::string& source)
 {

@@ -254,6 +254,10 @@ int main(int argc, char** argv)
             std::string bestName = "none";
             double best = 1e300;
             for (const Peer& peer : c.peers) {
+                if (!onPath(peer.argv.front())) {
+                    std::printf("# case=\"%s\" peer=%s not_installed\n", label.c_str(), peer.name.c_str());
+                    continue;
+                }
                 double took = 1e300;
                 for (int round = 0; round < rounds; ++round)
                     took = std::min(took, runTool(commandLine(peer, other.source), fresh(theirs), other.peerLocale));
