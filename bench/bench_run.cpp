@@ -273,8 +273,8 @@ int main(int argc, char** argv)
         double core = 1e300;
         for (int round = 0; round < rounds; ++round)
             core = std::min(core, runCore(source, fresh(ours), op.type, op.settings).seconds);
-        std::string bestName;
-        double best = 1e300, sed = 0;
+        std::string bestName = "none";
+        double best = kNoPeer, sed = 0;
         for (const Peer& peer : op.peers) {
             if (!onPath(peer.argv.front())) { // measured where it is installed (bench/packages.txt)
                 std::printf("# %s peer=%s not_installed\n", label.c_str(), peer.name.c_str());
@@ -294,10 +294,10 @@ int main(int argc, char** argv)
                 sed = took;
         }
         const Limits l = measureLimits(source, theirs, rounds);
-        std::printf("%s linotvor_MBps=%.1f best_peer=%s best_peer_MBps=%.1f vs_best_peer=%.2f vs_copy_limit=%.2f "
+        std::printf("%s linotvor_MBps=%.1f best_peer=%s best_peer_MBps=%.1f vs_best_peer=%s vs_copy_limit=%.2f "
                     "vs_scan_limit=%.2f vs_sed=%.2f\n",
-                    label.c_str(), megabytes / core, bestName.c_str(), megabytes / best, best / core, l.copy / core,
-                    l.scan / core, sed / core);
+                    label.c_str(), megabytes / core, bestName.c_str(), megabytes / best,
+                    vsBestPeer(core, best).c_str(), l.copy / core, l.scan / core, sed / core);
         std::fflush(stdout);
     }
     fs::remove(ours);

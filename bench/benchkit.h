@@ -145,6 +145,18 @@ struct Peer {
     std::vector<std::string> argv;
 };
 
+// The fastest peer's time against ours, "none" where no peer ran (none installed): a ratio
+// against a time never measured is no figure.
+inline constexpr double kNoPeer = 1e300;
+inline std::string vsBestPeer(double oursSeconds, double bestSeconds)
+{
+    if (bestSeconds >= kNoPeer)
+        return "none";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", bestSeconds / oursSeconds);
+    return text;
+}
+
 // Whether a program of this name is found as execvp finds it: a peer that is not is left out
 // of the figures, with a line that says so.
 inline bool onPath(const std::string& name)

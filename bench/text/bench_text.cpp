@@ -252,7 +252,7 @@ int main(int argc, char** argv)
             const double linotvor = speed(other, ours, c, rounds);
             noteCaseCost(c, other.name, linotvor);
             std::string bestName = "none";
-            double best = 1e300;
+            double best = kNoPeer;
             for (const Peer& peer : c.peers) {
                 if (!onPath(peer.argv.front())) {
                     std::printf("# case=\"%s\" peer=%s not_installed\n", label.c_str(), peer.name.c_str());
@@ -272,9 +272,9 @@ int main(int argc, char** argv)
             const Limits l = measureLimits(other.source, theirs, rounds);
             const double mb = megabytes(other.source);
             std::printf("case=\"%s\" linotvor_MBps=%.1f default_MBps=%.1f vs_default=%.2f best_peer=%s "
-                        "best_peer_MBps=%.1f vs_best_peer=%.2f vs_copy_limit=%.2f vs_scan_limit=%.2f\n",
+                        "best_peer_MBps=%.1f vs_best_peer=%s vs_copy_limit=%.2f vs_scan_limit=%.2f\n",
                         label.c_str(), linotvor, byDefault, linotvor / byDefault, bestName.c_str(), mb / best,
-                        linotvor / (mb / best), linotvor / (mb / l.copy), linotvor / (mb / l.scan));
+                        vsBestPeer(mb / linotvor, best).c_str(), linotvor / (mb / l.copy), linotvor / (mb / l.scan));
             std::fflush(stdout);
         }
     }
