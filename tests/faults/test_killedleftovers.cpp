@@ -98,14 +98,10 @@ TEST(KilledLeftovers, ARenameKilledBetweenItsStepsLeavesNothingTheNextRunKeeps)
     };
     for (const Case& c : cases) {
         const int step = static_cast<int>(c.killedAfter);
-        const ScratchFolder scratch;
-        fs::create_directory(scratch.path("work"));
-        const std::string source = scratch.path("work/a.txt");
-        const std::string result = scratch.path("work/a.ltv");
-        const std::string data = scratch.path("data");
-        writeFile(source, kOld);
-        writeFile(result, kNew);
-        const FinishedRun made{source, result, *identityOf(source, true), *identityOf(result, false)};
+        const faults::RenameScene scene(kOld, kNew);
+        const ScratchFolder& scratch = scene.scratch;
+        const std::string &source = scene.source, &result = scene.result, &data = scene.data;
+        const FinishedRun& made = scene.made;
         const faults::ChildEnd end = faults::runInChild([&](const auto&) {
             const faults::DataHome home(data);
             replaceFile(source, result, {made.sourceIdentity, made.resultIdentity, trashEntryFor, [&](ReplaceStep at) {
@@ -153,14 +149,10 @@ TEST(KilledLeftovers, ARenameKilledBetweenItsStepsLeavesNothingTheNextRunKeeps)
 // fresh name stays, and the Rename then ends as it would have.
 TEST(KilledLeftovers, ALiveRenamesFreshNameOutlastsAnotherProcesssCleanUp)
 {
-    const ScratchFolder scratch;
-    fs::create_directory(scratch.path("work"));
-    const std::string source = scratch.path("work/a.txt");
-    const std::string result = scratch.path("work/a.ltv");
-    const std::string data = scratch.path("data");
-    writeFile(source, kOld);
-    writeFile(result, kNew);
-    const FinishedRun made{source, result, *identityOf(source, true), *identityOf(result, false)};
+    const faults::RenameScene scene(kOld, kNew);
+    const ScratchFolder& scratch = scene.scratch;
+    const std::string &source = scene.source, &result = scene.result, &data = scene.data;
+    const FinishedRun& made = scene.made;
     const faults::ChildEnd end = faults::runInChild([&](const auto& say) {
         const faults::DataHome home(data);
         replaceFile(source, result, {made.sourceIdentity, made.resultIdentity, trashEntryFor, [&](ReplaceStep at) {

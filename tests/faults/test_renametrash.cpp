@@ -86,14 +86,10 @@ TEST(RenameTrash, ACrashAtEachStepLeavesEveryContentAtAName)
         {ReplaceStep::Cleaned, "new", true, false},
     };
     for (const Case& c : cases) {
-        const ScratchFolder scratch;
-        fs::create_directory(scratch.path("work"));
-        const std::string source = scratch.path("work/a.txt");
-        const std::string result = scratch.path("work/a.ltv");
-        const std::string data = scratch.path("data");
-        writeFile(source, kOld);
-        writeFile(result, kNew);
-        const FinishedRun made = madeFrom(source, result);
+        const faults::RenameScene scene(kOld, kNew);
+        const ScratchFolder& scratch = scene.scratch;
+        const std::string &source = scene.source, &result = scene.result, &data = scene.data;
+        const FinishedRun& made = scene.made;
         const faults::ChildEnd end = faults::runInChild([&](const auto&) {
             const faults::DataHome home(data);
             replaceFile(source, result,
@@ -173,16 +169,12 @@ TEST(RenameTrash, WhatMovesAtANameBetweenTheCheckAndTheRenameNeverReplacesTheSou
         {"source swapped after the link", ReplaceStep::Linked, "a.txt", "исходный файл изменён после запуска", other, kNew},
     };
     for (const Case& c : cases) {
-        const ScratchFolder scratch;
-        fs::create_directory(scratch.path("work"));
-        const std::string source = scratch.path("work/a.txt");
-        const std::string result = scratch.path("work/a.ltv");
-        const std::string data = scratch.path("data");
+        const faults::RenameScene scene(kOld, kNew);
+        const ScratchFolder& scratch = scene.scratch;
+        const std::string &source = scene.source, &result = scene.result, &data = scene.data;
+        const FinishedRun& made = scene.made;
         const faults::DataHome home(data);
-        writeFile(source, kOld);
-        writeFile(result, kNew);
         writeFile(scratch.path("other"), other);
-        const FinishedRun made = madeFrom(source, result);
         const std::string refusal = refusalOf([&] {
             replaceFile(source, result, {made.sourceIdentity, made.resultIdentity, trashEntryFor, [&](ReplaceStep step) {
                                              if (step == c.at)

@@ -34,6 +34,24 @@ private:
     std::optional<std::string> was_;
 };
 
+// A source and the finished result a run made of it, a.txt and a.ltv in work/ of a scratch folder
+// of their own, with `data` beside them to stand for the desktop's data home.
+struct RenameScene {
+    RenameScene(const std::string& sourceBytes, const std::string& resultBytes)
+    {
+        std::filesystem::create_directory(scratch.path("work"));
+        writeFile(source, sourceBytes);
+        writeFile(result, resultBytes);
+        made = madeFrom(source, result);
+    }
+
+    ScratchFolder scratch;
+    const std::string source = scratch.path("work/a.txt");
+    const std::string result = scratch.path("work/a.ltv");
+    const std::string data = scratch.path("data");
+    linotvor::FinishedRun made;
+};
+
 // The contents a trash folder holds under files/, in no particular order.
 inline std::vector<std::string> trashedContents(const std::string& trash)
 {
