@@ -11,10 +11,12 @@
 #                                  and menu, the height of the menu bar above the controls
 #   at X Y                         the screen point of pixel X Y of the controls' area
 #   click X Y [BUTTON]             a click there, of button 1 unless another is named
-# On a failing exit, xsession_failed runs first when the script defines it.
+# On a failing exit the screen is saved as ${TMPDIR:-/tmp}/linotvor-NAME-failure.png and what the
+# program wrote to $work/program.log is shown.
 # The bounds are a minute: a loaded machine was seen to take over 20 s to start openbox.
 
 xsession_name=xsession
+xsession_display=
 work=
 pids=()
 
@@ -45,9 +47,18 @@ click() { # no --sync: it hangs when the pointer is already there
   xdotool mousemove $(at "$1" "$2") sleep 0.1 click "${3:-1}" sleep 0.2
 }
 
+# What a failing script leaves its reader: the screen as it was, and what the program said.
+xsession_report_failure() {
+  local shot=${TMPDIR:-/tmp}/linotvor-$xsession_name-failure.png
+  [[ -n $xsession_display ]] && command -v import >/dev/null && import -window root "$shot" 2>/dev/null &&
+    echo "$xsession_name: screen saved in $shot" >&2
+  [[ -n $work && -s $work/program.log ]] && { echo "$xsession_name: the program said:" >&2; cat "$work/program.log" >&2; }
+  return 0
+}
+
 xsession_finish() {
   local status=$? i
-  if ((status != 0)) && declare -F xsession_failed >/dev/null; then xsession_failed || true; fi
+  ((status == 0)) || xsession_report_failure
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [[ -n $work ]] && rm -rf "$work"
@@ -69,6 +80,7 @@ xsession_start() {
   pids+=($!)
   within 60 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=:$(head -n 1 "$work/display")
+  xsession_display=$DISPLAY
   unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
   export QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -8,11 +8,6 @@ set -euo pipefail
 program=$(realpath "$1")
 shots=${2:+$(realpath "$2")}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
-xsession_failed() {
-  import -window root "${TMPDIR:-/tmp}/linotvor-failure-failure.png" 2>/dev/null &&
-    echo "failure: screen saved in ${TMPDIR:-/tmp}/linotvor-failure-failure.png" >&2
-  [[ -s $work/program.log ]] && { echo "failure: the program said:" >&2; cat "$work/program.log" >&2; }
-}
 xsession_prepare failure Xvfb openbox xdotool xwininfo import convert
 xsession_start 1280x1024x24 wm
 export LANG=C.UTF-8 LANGUAGE=en
@@ -27,12 +22,16 @@ others() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$wi
 popup_open() { [[ -n $(others) ]]; }
 box() { xdotool search --all --onlyvisible --pid "$app" --name '^Ошибка открытия файла:$' 2>/dev/null | head -n 1; }
 box_open() { [[ -n $(box) ]]; }
+box_closed() { ! box_open; }
+list_closed() { ! popup_open; }
+# Start is enabled by the refresh once it has seen the chosen operation; a click before finds it grey.
+start_brings_box() { click 110 210; sleep 0.3; box_open; }
 
 # «Удаление пустых строк», third in the operation list: it needs no text, so Start is offered.
 click 90 37
 within 60 popup_open || fail "the operation list did not open"
 xdotool key Home Down Down Return
-within 60 sh -c "! xdotool search --onlyvisible --pid $app 2>/dev/null | grep -vqx $window" || fail "the list stayed open"
+within 60 list_closed || fail "the list stayed open"
 
 # The bands of rows with ink in the box's picture, between its icon and its button.
 text_lines() {
@@ -44,18 +43,13 @@ text_lines() {
     awk -F'[(),]' 'NR > 1 {ink = $3 < 255; if (ink && !was) bands++; was = ink} END {print bands + 0}'
 }
 for round in first second; do
-  # Start is enabled by the refresh once it has seen the chosen operation; a click before finds it grey.
-  within 60 sh -c "xdotool mousemove $(at 110 210) sleep 0.1 click 1 sleep 0.5; xdotool search --all --onlyvisible --pid $app --name '^Ошибка открытия файла:\$' >/dev/null" ||
-    fail "$round Start: no error box"
+  within 60 start_brings_box || fail "$round Start: no error box"
   message=$(box)
   xdotool windowactivate --sync "$message"
   [[ -n $shots && $round == first ]] && import -window "$message" "$shots/failure-box.png"
   lines=$(text_lines "$message") || fail "$round box: no picture"
   [[ $lines == 2 ]] || fail "$round box: $lines lines of text, not the text and its reason"
   xdotool key Return
-  within 30 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^Ошибка открытия файла:\$' >/dev/null" ||
-    fail "$round box: OK did not close it"
+  within 30 box_closed || fail "$round box: OK did not close it"
 done
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
 echo "failure: passed"

@@ -5,7 +5,6 @@
 set -euo pipefail
 program=$(realpath "$1")
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
-xsession_failed() { [[ -s $work/program.log ]] && { echo "open: the program said:" >&2; cat "$work/program.log" >&2; }; }
 xsession_prepare open Xvfb xdotool
 xsession_start 1280x1024x24
 

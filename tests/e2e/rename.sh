@@ -7,11 +7,6 @@ set -euo pipefail
 program=$(realpath "$1")
 shots=${2:+$(realpath "$2")}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
-xsession_failed() {
-  import -window root "${TMPDIR:-/tmp}/linotvor-rename-failure.png" 2>/dev/null &&
-    echo "rename: screen saved in ${TMPDIR:-/tmp}/linotvor-rename-failure.png" >&2
-  [[ -s $work/program.log ]] && { echo "rename: the program said:" >&2; cat "$work/program.log" >&2; }
-}
 xsession_prepare rename Xvfb openbox xdotool xwininfo import trash-list
 xsession_start 1280x1024x24 wm
 export LANG=C.UTF-8 LANGUAGE=en XDG_DATA_HOME=$work/data

@@ -13,12 +13,6 @@ set -euo pipefail
 program=$(realpath "$1")
 shots=${2:+$(realpath "$2")}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
-xsession_failed() {
-  import -window root "$work/screen.png" 2>/dev/null &&
-    cp "$work/screen.png" "${TMPDIR:-/tmp}/linotvor-road-failure.png" &&
-    echo "road: screen saved in ${TMPDIR:-/tmp}/linotvor-road-failure.png" >&2
-  [[ -s $work/program.log ]] && { echo "road: the program said:" >&2; cat "$work/program.log" >&2; }
-}
 xsession_prepare road Xvfb openbox xdotool xprop xwininfo import iconv
 app=
 same() { cmp -s "$1" "$2"; }

@@ -8,12 +8,6 @@ set -euo pipefail
 program=$(realpath "$1")
 shots=${2:+$(realpath "$2")}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
-xsession_failed() {
-  import -window root "$work/screen.png" 2>/dev/null &&
-    cp "$work/screen.png" "${TMPDIR:-/tmp}/linotvor-search-failure.png" &&
-    echo "search: screen saved in ${TMPDIR:-/tmp}/linotvor-search-failure.png" >&2
-  [[ -s $work/program.log ]] && { echo "search: the program said:" >&2; cat "$work/program.log" >&2; }
-}
 xsession_prepare search Xvfb openbox xdotool xwininfo import iconv
 xsession_start 1280x1024x24 wm
 export LANG=C.UTF-8 LANGUAGE=en
