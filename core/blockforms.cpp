@@ -10,6 +10,7 @@
 // The benchmark's 500 MB run, line by line and in blocks (best of three, same load): replacing
 // 0.71 s and 0.40 s, deleting lines containing 0.36 and 0.26, deleting empty lines 0.34 and 0.27,
 // cutting to the end 0.49 and 0.27, cutting at a text of three characters 0.50 and 0.25.
+#include "core/blockcolumns.h"
 #include "core/bytescan.h"
 #include "core/bytesearch.h"
 #include "core/forms.h"
@@ -59,7 +60,7 @@ struct Ends {
 
 // The line's own end, data[textEnd, next), after what was written: one or two bytes, two always
 // copied, the second inside the slack when the end is one.
-inline std::size_t copyEnd(char* to, const char* data, std::size_t textEnd, std::size_t next)
+[[gnu::always_inline]] inline std::size_t copyEnd(char* to, const char* data, std::size_t textEnd, std::size_t next)
 {
     to[0] = data[textEnd];
     to[1] = data[textEnd + 1];
@@ -125,7 +126,7 @@ template <LineEnds E, Places P>
 // A copy of the short runs a block makes: whole sixteen-byte pieces, which may read and write up
 // to 15 bytes past the ends, inside the slack. Lines of ~30 bytes make most runs that short.
 // Returns the bytes copied.
-inline std::size_t copyRun(char* to, const char* from, std::size_t size)
+[[gnu::always_inline]] inline std::size_t copyRun(char* to, const char* from, std::size_t size)
 {
     if (size > kPiece) {
         std::memcpy(to, from, size);
@@ -136,64 +137,10 @@ inline std::size_t copyRun(char* to, const char* from, std::size_t size)
     return size;
 }
 
-std::size_t lowestBit(std::uint64_t mask)
+[[gnu::always_inline]] inline std::size_t lowestBit(std::uint64_t mask)
 {
     return static_cast<std::size_t>(__builtin_ctzll(mask));
 }
-
-// The bits set, counted in the register: without POPCNT in the target, __builtin_popcountll is
-// a call.
-std::size_t bitCount(std::uint64_t x)
-{
-    x -= x >> 1 & 0x5555555555555555;
-    x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return static_cast<std::size_t>(x * 0x0101010101010101 >> 56);
-}
-
-// The search window of one UTF-8 line in characters, counted only as far as a place asks and kept
-// from place to place (places come in order): where it begins, and whether a text that ends at a
-// character's end lies inside it. The counts stop before the place asked about, so they never
-// pass the line's end; they read into the slack past the input.
-struct CharacterWindow {
-    const std::string_view in;
-    const std::int64_t windowStart, windowWidth;
-    std::size_t pos = 0;          // counted from the line's start up to here
-    std::int64_t counted = 0;
-    std::size_t first = npos;     // the window's first byte, once found
-    std::size_t endPos = 0;       // counted from `first` up to here
-    std::int64_t endCounted = 0;
-
-    void newLine(std::size_t lineStart)
-    {
-        pos = endPos = lineStart;
-        counted = endCounted = 0;
-        first = windowStart == 0 ? lineStart : npos;
-    }
-    // Whether the window has begun by the character that begins at `at`.
-    bool begunBy(std::size_t at)
-    {
-        if (first == npos) {
-            std::int64_t passed = 0;
-            pos = advanceUtf8Before(in.data(), pos, at, windowStart - counted, passed);
-            counted += passed;
-            if (counted < windowStart)
-                return false;
-            first = endPos = pos;
-        }
-        return at >= first;
-    }
-    // Whether [first, end) holds at most the window's width of characters; the window has begun.
-    bool holds(std::size_t end)
-    {
-        if (end - first <= static_cast<std::size_t>(windowWidth)) // no more characters than bytes
-            return true;
-        std::int64_t passed = 0;
-        endPos = advanceUtf8Before(in.data(), endPos, end, windowWidth - endCounted + 1, passed);
-        endCounted += passed;
-        return endCounted <= windowWidth;
-    }
-};
 
 // The forms that keep a line, drop it or cut it short: lines kept whole are copied in runs, and
 // each line end is taken here. A local of the form, so that its fields live in registers.
@@ -239,7 +186,7 @@ struct KeptRuns {
     // LF 7338 and 6976. In the whole run (perf) the form is then 7% of the reading thread's time.
     [[gnu::always_inline]] bool keepAll(std::size_t piece, std::uint64_t ends)
     {
-        const std::size_t count = bitCount(ends);
+        const std::size_t count = bitCount64(ends);
         const std::size_t last = piece + 63 - static_cast<std::size_t>(__builtin_clzll(ends));
         // Every line here is at most as long as the one from lineStart to the last end.
         if (lines + count >= maxLines || last - lineStart > lineLimit)
@@ -251,7 +198,7 @@ struct KeptRuns {
         } else { // the LFs with a CR before them, the CR before these 64 bytes included
             const std::uint64_t crsBefore = matchMask64(data + piece, '\r') << 1
                                             | static_cast<std::uint64_t>(piece > 0 && data[piece - 1] == '\r');
-            endBytes = count + bitCount(crsBefore & ends);
+            endBytes = count + bitCount64(crsBefore & ends);
         }
         const std::size_t next = End::next(last);
         lines += count;
@@ -292,8 +239,7 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
     const std::size_t size = S.size();
     const char firstByte = S[0], secondByte = size > 1 ? S[1] : '\0';
     const Openings& openings = p.caseSearch ? p.caseSearch->openings() : p.openings;
-    CharacterWindow window{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
-    window.newLine(0);
+    LineColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
     std::size_t found = npos;   // where S is in this line
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         const Masks m = placesOf<E, P>(data + piece, std::min(kPiece, n - piece), firstByte, secondByte, openings);
@@ -302,7 +248,7 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
         // No place here, none before in the line: every line that ends here is kept as it is.
         if (places == 0 && found == npos && ends != 0 && runs.keepAll(piece, ends)) {
             if constexpr (characters)
-                window.newLine(runs.lineStart);
+                columns.newLine(runs.lineStart);
             continue;
         }
         for (;;) {
@@ -316,9 +262,9 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
                 for (; inWindow != 0; inWindow &= inWindow - 1) {
                     const std::size_t at = piece + lowestBit(inWindow);
                     if constexpr (characters) {
-                        if (!window.begunBy(at) || !confirm(at))
+                        if (!columns.begunBy(at) || !confirm(at))
                             continue;
-                        if (!window.holds(at + size))
+                        if (!columns.holds(at, at + size))
                             break;
                         found = at;
                         break;
@@ -339,7 +285,7 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
                 return runs.finish();
             found = npos;
             if constexpr (characters)
-                window.newLine(runs.lineStart);
+                columns.newLine(runs.lineStart);
             ends ^= end;
             places &= ~((end << 1) - 1) << (End::next(at) - at - 1); // what is left after the end
         }
@@ -421,7 +367,7 @@ template <LineEnds E>
 {
     const char* const data = e.data;
     const Masks m = masksOf<E>(data + piece, e.S, kPiece);
-    const std::size_t endCount = bitCount(m.ends);
+    const std::size_t endCount = bitCount64(m.ends);
     std::size_t endBytes = 2 * endCount;
     if constexpr (E == LineEnds::CrLf) {
         // A CR at the last byte has its LF in the next 64 bytes, inside the input: piece + kPiece < n.
@@ -430,7 +376,7 @@ template <LineEnds E>
             return false;
     } else { // the ends with a CR before their LF, the CR before these 64 bytes included
         const std::uint64_t crs = maskOf(data + piece, '\r', kPiece);
-        endBytes = endCount + bitCount((crs << 1 | static_cast<std::uint64_t>(piece > 0 && data[piece - 1] == '\r')) & m.ends);
+        endBytes = endCount + bitCount64((crs << 1 | static_cast<std::uint64_t>(piece > 0 && data[piece - 1] == '\r')) & m.ends);
     }
     if (r.lines + endCount >= e.maxLines || piece + kPiece - r.lineStart > columnLimit)
         return false;
@@ -464,7 +410,7 @@ template <LineEnds E>
 // counted per place, the first four unrolled) 21 to 27 ns. False when the block ends.
 template <LineEnds E, bool characters>
 [[gnu::always_inline]] inline bool replaceLineByLine(const CharacterEntries& e, std::size_t piece, char* out,
-                                                     ReplacedLines& r, CharacterWindow& window)
+                                                     ReplacedLines& r, LineColumns& columns)
 {
     using End = Ends<E>;
     const char* const data = e.data;
@@ -483,9 +429,9 @@ template <LineEnds E, bool characters>
         for (; inLine != 0 && r.used < e.entryCount; inLine &= inLine - 1) {
             const std::size_t at = piece + lowestBit(inLine);
             if constexpr (characters) {
-                if (at < r.lineStart || !window.begunBy(at))
+                if (at < r.lineStart || !columns.begunBy(at))
                     continue;
-                if (!window.holds(at + 1))
+                if (!columns.holds(at, at + 1))
                     break;
                 out[at] = e.entries[r.used++];
             } else if (at >= first && at < last) {
@@ -506,7 +452,7 @@ template <LineEnds E, bool characters>
         r.taken = r.lineStart = after;
         r.used = 0;
         if constexpr (characters)
-            window.newLine(after);
+            columns.newLine(after);
         if (r.lines == e.maxLines)
             return false;
         ends ^= end;
@@ -536,15 +482,14 @@ BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std
     }
     // UTF-8 lines count their window's characters; whole pieces, whose bytes lie inside the
     // window, hold no more characters than bytes.
-    CharacterWindow window{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
-    window.newLine(0);
+    LineColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
     for (std::size_t piece = 0; piece < e.n; piece += kPiece) {
         if (wholePieces && piece + kPiece < e.n && replaceInWholePiece<E>(e, next, piece, columnLimit, out, r)) {
             if constexpr (characters)
-                window.newLine(r.lineStart);
+                columns.newLine(r.lineStart);
             continue;
         }
-        if (!replaceLineByLine<E, characters>(e, piece, out, r, window))
+        if (!replaceLineByLine<E, characters>(e, piece, out, r, columns))
             break;
     }
     return r.result();
@@ -564,6 +509,7 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
     const std::size_t tailSize = p.settings.appendText.size();
     const std::size_t cut = p.cutLength;
     std::size_t lineStart = 0;
+    CharacterCut characterCut{static_cast<std::int64_t>(cut), {data, n}};
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         for (std::uint64_t ends = maskOf(data + piece, End::byte, std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
             const std::size_t at = piece + lowestBit(ends);
@@ -574,9 +520,11 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
             const std::size_t length = textEnd - lineStart;
             std::size_t kept = std::min(length, cut);
             std::size_t added = std::min(tailSize, cut - kept);
-            if constexpr (characters) { // the cut counts UTF-8 characters, of the line and then of the text
+            // The cut counts UTF-8 characters, of the line and then of the text, where the bytes
+            // could pass it.
+            if (characters && length + tailSize > cut) {
                 std::int64_t counted = 0;
-                kept = advanceUtf8Before(data, lineStart, textEnd, static_cast<std::int64_t>(cut), counted) - lineStart;
+                kept = characterCut.place(lineStart, textEnd, counted) - lineStart;
                 added = kept < length ? 0
                                       : advanceUtf8(p.settings.appendText, 0, static_cast<std::int64_t>(cut) - counted, counted);
             }

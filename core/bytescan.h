@@ -1,6 +1,7 @@
 #pragma once
 // Looking for one byte many bytes at a time: the masks every scanner of the program builds on,
 // and finding every place of one byte in a short range.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,50 @@ namespace linotvor {
     for (unsigned i = 0; i < 64; i += 16)
         mask |= static_cast<std::uint64_t>(matchMask16(p + i, c)) << i;
     return mask;
+}
+
+// The bits set, counted in the register: without POPCNT in the target, __builtin_popcountll is
+// a call.
+[[gnu::always_inline]] inline std::size_t bitCount64(std::uint64_t x)
+{
+    x -= x >> 1 & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<std::size_t>(x * 0x0101010101010101 >> 56);
+}
+
+// The first `count` bits (0 to 64).
+[[gnu::always_inline]] inline std::uint64_t lowBits64(std::size_t count)
+{
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Where the bit of rank r (from 0) of each byte stands, for the bytes with more than r bits set.
+inline constexpr auto kBitOfRank = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned rank = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (byte >> bit & 1)
+                table[byte][rank++] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}();
+
+// Where the bit of rank k (from 0) of x stands, k below bitCount64(x): the byte that holds it from
+// the running counts of bytes, then the bit in a table (without BMI2's pdep).
+[[gnu::always_inline]] inline std::size_t nthBit64(std::uint64_t x, std::size_t k)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::uint64_t s = x - (x >> 1 & 0x5555555555555555);
+    s = (s & 0x3333333333333333) + (s >> 2 & 0x3333333333333333);
+    s = (s + (s >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    const std::uint64_t through = s * ones; // byte i: the bits set in bytes 0 to i
+    // The bytes whose running count is at most k lie before the one that holds the bit.
+    const std::uint64_t before = ((k * ones | highs) - through) & highs;
+    const std::size_t byte = static_cast<std::size_t>((before >> 7) * ones >> 56);
+    const std::size_t below = static_cast<std::size_t>((through << 8) >> (8 * byte) & 0xFF); // in bytes before it
+    return 8 * byte + kBitOfRank[x >> (8 * byte) & 0xFF][k - below];
 }
 
 // Calls found(i) for each i in [from, end) where data[i] == c, in order, while it returns true;

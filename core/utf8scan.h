@@ -8,6 +8,7 @@
 // pinned cores, load 30): 360 MB/s walking characters line by line, 619 counting them in the
 // block forms; the per-character walk of the last bytes before a place was perf's hot spot until
 // they too were counted sixteen at a time (user time 0.40 s against 0.27).
+#include "core/bytescan.h"
 #include "core/characters.h"
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,43 @@ namespace utf8scan {
     size = 0;
     return 0;
 #endif
+}
+
+// The same for the first `count` (1 to 64) of the 64 bytes at p, `leadBefore` telling whether the
+// byte before them is a lead of C2 to DF: true, with bit i of `starts` set where p[i] begins a
+// character, when they hold only ASCII and such leads and each continuation byte follows a lead
+// (a lead whose second byte is missing counts as a character of its own, and its first byte is
+// the one set). False, `starts` 0, for anything else. Reads all 64.
+[[gnu::always_inline]] inline bool simpleStarts64(const char* p, std::size_t count, bool leadBefore, std::uint64_t& starts)
+{
+#if defined(__SSE2__)
+    std::uint64_t high = 0, continuation = 0, lead = 0;
+    for (unsigned i = 0; i < 64; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        auto bitsOf = [i](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << i; };
+        // Signed bytes: 80..BF are -128..-65, C2..DF are -62..-33.
+        high |= bitsOf(bytes);
+        continuation |= bitsOf(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0))));
+        lead |= bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)))));
+    }
+    const std::uint64_t within = lowBits64(count);
+    const bool simple = ((high & ~(continuation | lead)) & within) == 0
+                        && ((continuation & ~(lead << 1 | static_cast<std::uint64_t>(leadBefore))) & within) == 0;
+    starts = simple ? ~continuation & within : 0;
+    return simple;
+#else
+    (void)p, (void)count, (void)leadBefore;
+    starts = 0;
+    return false;
+#endif
+}
+
+// Whether c is a lead of a two-byte character, C2 to DF.
+[[gnu::always_inline]] inline bool isTwoByteLead(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xC2 && b <= 0xDF;
 }
 
 // As advanceCounting for UTF-8 in data[0, end), from `from` on: where the character `count`

@@ -520,6 +520,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::string alphabet = "ab/ \nAB\xD0\x96\xD0\xB6";
+    const char* const letters[] = {"\xD0\x96", "\xD0\xB6", "\xD1\x91", "\xD0\x81", "\xD0\xB0", "a", "/", " ", "\xE2\x82\xAC", "\xD0"};
     const char* const searches[] = {"/", "/", "a", "\n", " //", "ab", "b\na", "/a/", "\xD0\x96", "aB", ("\xD0\xB6"
                                                                                                         "a"),
                                     "z", "A/b"};
@@ -553,10 +554,13 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         const LineTransformer transformer(type, settings);
         if (!transformer.takesBlocks())
             continue;
+        // In UTF-8 now and then lines of whole characters, mostly two-byte letters, whose 64-byte
+        // pieces are counted from their masks.
+        const bool characters = settings.convention.characters == Characters::Utf8 && pick(2) == 0;
         std::string in;
         for (std::size_t line = pick(40); line > 0; --line) {
             for (std::size_t n = pick(8) == 0 ? pick(300) : pick(40); n > 0; --n)
-                in += alphabet[pick(alphabet.size())];
+                in += characters ? letters[pick(std::size(letters))] : std::string(1, alphabet[pick(alphabet.size())]);
             in += pick(30) == 0 ? "\r" : lf && pick(2) == 0 ? "\n" : "\r\n";
         }
         in.resize(in.size() - std::min(in.size(), pick(3))); // now and then a block that ends inside a line end

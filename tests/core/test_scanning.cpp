@@ -1,11 +1,14 @@
 // The scanners that look at sixteen bytes at a time against the plain forms they stand for:
-// counting UTF-8 characters against advanceCounting, in a text and up to a place in it, finding a text at its openings against
-// std::string_view::find. Texts put every kind of character and of invalid byte across the 16-
-// and 64-byte edges.
+// counting UTF-8 characters against advanceCounting, in a text and up to a place in it, and the
+// characters begun in 64 bytes against the same walk; the bit of each rank of a mask against
+// counting its bits; finding a text at its openings against std::string_view::find. Texts put
+// every kind of character and of invalid byte across the 16- and 64-byte edges.
+#include "core/bytescan.h"
 #include "core/bytesearch.h"
 #include "core/characters.h"
 #include "core/utf8scan.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,6 +97,64 @@ TEST(CountingUtf8, EveryKindOfCharacterAtThe16And64ByteEdges)
     for (const std::string& piece : kPieces)
         for (const std::string& text : edgeTexts(piece))
             expectCountsAsThePlainWalk(text);
+}
+
+// Each 64 bytes of the text (fewer at its end), from every byte: where every character with a
+// byte among them is ASCII, a two-byte character or a lone lead of one, the mask says so and its
+// bits are where the plain walk begins a character; anything else the mask refuses.
+void expectStartsAsThePlainWalk(const std::string& text)
+{
+    std::vector<bool> begins(text.size(), false), simpleByte(text.size(), false);
+    for (std::size_t at = 0; at < text.size(); at += utf8CharacterSize(text, at)) {
+        begins[at] = true;
+        const auto first = static_cast<unsigned char>(text[at]);
+        for (std::size_t i = 0; i < utf8CharacterSize(text, at); ++i)
+            simpleByte[at + i] = first < 0x80 || (first >= 0xC2 && first <= 0xDF);
+    }
+    const std::string padded = text + std::string(64, '\x80'); // read, never counted
+    for (std::size_t from = 0; from < text.size(); ++from) {
+        const std::size_t count = std::min<std::size_t>(64, text.size() - from);
+        std::uint64_t starts = 7;
+        const bool leadBefore = from > 0 && utf8scan::isTwoByteLead(text[from - 1]);
+        const bool simple = utf8scan::simpleStarts64(padded.data() + from, count, leadBefore, starts);
+        const bool onlySimple = std::all_of(simpleByte.begin() + static_cast<std::ptrdiff_t>(from),
+                                            simpleByte.begin() + static_cast<std::ptrdiff_t>(from + count), [](bool b) { return b; });
+        ASSERT_EQ(simple, onlySimple) << "from " << from << " in " << ::testing::PrintToString(text);
+        if (!simple)
+            continue;
+        for (std::size_t i = 0; i < 64; ++i)
+            ASSERT_EQ((starts >> i & 1) != 0, i < count && begins[from + i])
+                << "byte " << from + i << " in " << ::testing::PrintToString(text);
+    }
+}
+
+TEST(CountingUtf8, SixtyFourBytesAtATimeBeginCharactersWhereThePlainWalkDoes)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 300; ++i)
+        expectStartsAsThePlainWalk(randomText(random, random() % 90, i % 3 != 0));
+    for (const std::string& piece : kPieces)
+        for (const std::string& text : edgeTexts(piece))
+            expectStartsAsThePlainWalk(text);
+}
+
+TEST(CountingBits, TheBitOfEachRankAsCountedOneByOne)
+{
+    std::mt19937_64 random(3);
+    std::vector<std::uint64_t> masks = {1, ~std::uint64_t{0}, std::uint64_t{1} << 63, 0x8000000000000001, 0x00FF00000000FF00};
+    for (int i = 0; i < 2000; ++i)
+        masks.push_back(random() & random() & (i % 2 ? random() : ~std::uint64_t{0}));
+    for (const std::uint64_t mask : masks) {
+        std::size_t rank = 0;
+        for (std::size_t bit = 0; bit < 64; ++bit) {
+            ASSERT_EQ(bitCount64(mask & lowBits64(bit)), rank) << std::hex << mask << " below bit " << std::dec << bit;
+            if (mask >> bit & 1) {
+                ASSERT_EQ(nthBit64(mask, rank), bit) << std::hex << mask << " rank " << std::dec << rank;
+                ++rank;
+            }
+        }
+        ASSERT_EQ(bitCount64(mask), rank);
+    }
 }
 
 // A text whose every byte is read to the end of its buffer: the scanners must not look past it.

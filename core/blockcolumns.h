@@ -1,0 +1,205 @@
+#pragma once
+// The columns of UTF-8 lines in the block forms: where a place of the search stands against the
+// window, and where the cut falls. Where the line's bytes already tell (fewer bytes than the
+// window's first column, or than its last), nothing is counted. Otherwise a 64-byte piece that
+// holds only ASCII and two-byte characters (Cyrillic, Greek, most of Europe) has its characters
+// counted from a mask of the bytes that begin them, the count carried from piece to piece; a line
+// with any other piece is left to CharacterWindow, which walks from the line's start sixteen bytes
+// at a time. The block forms alone on 100 MB of the benchmark's UTF-8 file in memory (one core,
+// best of five runs each, the two builds taking turns), MB/s walking sixteen bytes at a time and
+// from the masks: deleting at columns 5 to 14 1698 and 1971, cutting there 1731 and 1976,
+// appending cut to 20 1515 and 2593 (where perf had the bit found by clearing bits one at a time
+// at 13% of it, until a table took that).
+#include "core/bytescan.h"
+#include "core/utf8scan.h"
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace linotvor {
+
+// The search window of one UTF-8 line in characters, counted only as far as a place asks and kept
+// from place to place (places come in order): where it begins, and whether a text that ends at a
+// character's end lies inside it. The counts stop before the place asked about, so they never
+// pass the line's end; they read into the slack past the input.
+struct CharacterWindow {
+    static constexpr std::size_t npos = std::string_view::npos;
+    const std::string_view in;
+    const std::int64_t windowStart, windowWidth;
+    std::size_t pos = 0; // counted from the line's start up to here
+    std::int64_t counted = 0;
+    std::size_t first = npos; // the window's first byte, once found
+    std::size_t endPos = 0;   // counted from `first` up to here
+    std::int64_t endCounted = 0;
+
+    void newLine(std::size_t lineStart)
+    {
+        pos = endPos = lineStart;
+        counted = endCounted = 0;
+        first = windowStart == 0 ? lineStart : npos;
+    }
+    // Whether the window has begun by the character that begins at `at`.
+    bool begunBy(std::size_t at)
+    {
+        if (first == npos) {
+            std::int64_t passed = 0;
+            pos = advanceUtf8Before(in.data(), pos, at, windowStart - counted, passed);
+            counted += passed;
+            if (counted < windowStart)
+                return false;
+            first = endPos = pos;
+        }
+        return at >= first;
+    }
+    // Whether [first, end) holds at most the window's width of characters; the window has begun.
+    bool holds(std::size_t end)
+    {
+        if (end - first <= static_cast<std::size_t>(windowWidth)) // no more characters than bytes
+            return true;
+        std::int64_t passed = 0;
+        endPos = advanceUtf8Before(in.data(), endPos, end, windowWidth - endCounted + 1, passed);
+        endCounted += passed;
+        return endCounted <= windowWidth;
+    }
+};
+
+// The characters of one line counted from the masks of the 64-byte pieces it spans (pieces lie at
+// multiples of 64 from the block's start), only when a place asks and only up to it, while every
+// piece passed is simple (see simpleStarts64). The last piece's mask is kept: places come in order.
+struct PieceColumns {
+    static constexpr std::size_t npos = std::string_view::npos;
+    const char* const data;
+    const std::size_t n;
+    std::size_t lineStart = 0;
+    std::size_t countedTo = 0; // the line is counted up to here: its start, or where a piece begins
+    std::int64_t base = 0;     // the characters of [lineStart, countedTo)
+    bool known = true;         // whether every piece counted is simple
+    std::size_t maskPiece = npos;
+    std::uint64_t starts = 0; // of maskPiece, when simple
+    bool simple = false;
+
+    static std::size_t pieceOf(std::size_t at) { return at & ~std::size_t{63}; }
+
+    void newLine(std::size_t start)
+    {
+        lineStart = countedTo = start;
+        base = 0;
+        known = true;
+    }
+    // The mask of the piece from `piece`; whether it is simple.
+    bool load(std::size_t piece)
+    {
+        if (piece != maskPiece) {
+            maskPiece = piece;
+            const bool leadBefore = piece > 0 && utf8scan::isTwoByteLead(data[piece - 1]);
+            simple = utf8scan::simpleStarts64(data + piece, std::min<std::size_t>(64, n - piece), leadBefore, starts);
+        }
+        return simple;
+    }
+    // The starts of the line in the piece from `piece`, loaded, before `end` where it lies inside.
+    std::uint64_t lineStartsIn(std::size_t piece, std::size_t end) const
+    {
+        const std::uint64_t fromCounted = ~lowBits64(countedTo - piece);
+        return starts & fromCounted & (end - piece < 64 ? lowBits64(end - piece) : ~std::uint64_t{0});
+    }
+    // The line's characters before `at` (at most n), into `column`; false where a piece on the
+    // way is not simple.
+    bool columnOf(std::size_t at, std::int64_t& column)
+    {
+        for (;;) {
+            const std::size_t piece = pieceOf(countedTo);
+            if (!known || !load(piece))
+                return known = false;
+            if (pieceOf(at) == piece) {
+                column = base + static_cast<std::int64_t>(bitCount64(lineStartsIn(piece, at)));
+                return true;
+            }
+            base += static_cast<std::int64_t>(bitCount64(lineStartsIn(piece, npos)));
+            countedTo = piece + 64;
+        }
+    }
+    // Where the character of the line's `column` begins before `end` (at most n), else `end`;
+    // `passed` gets the characters before that. False where a piece on the way is not simple.
+    bool placeOf(std::int64_t column, std::size_t end, std::size_t& place, std::int64_t& passed)
+    {
+        for (;;) {
+            const std::size_t piece = pieceOf(countedTo);
+            if (!known || !load(piece))
+                return known = false;
+            const std::uint64_t here = lineStartsIn(piece, pieceOf(end) == piece ? end : npos);
+            const auto count = static_cast<std::int64_t>(bitCount64(here));
+            if (base + count > column) {
+                place = piece + nthBit64(here, static_cast<std::size_t>(column - base));
+                passed = column;
+                return true;
+            }
+            if (pieceOf(end) == piece) {
+                place = end;
+                passed = base + count;
+                return true;
+            }
+            base += count;
+            countedTo = piece + 64;
+        }
+    }
+};
+
+// A UTF-8 line's search window in the block forms: from the bytes where they tell, by the pieces'
+// masks where they serve, by CharacterWindow where they do not. The places of a line are asked
+// about in order.
+struct LineColumns {
+    CharacterWindow window;
+    PieceColumns pieces;
+
+    LineColumns(std::string_view in, std::int64_t windowStart, std::int64_t windowWidth)
+        : window{in, windowStart, windowWidth}, pieces{in.data(), in.size()}
+    {
+        window.newLine(0);
+    }
+    void newLine(std::size_t lineStart)
+    {
+        window.newLine(lineStart);
+        pieces.newLine(lineStart);
+    }
+    // Whether the window has begun by the character that begins at `at`, inside the input. A
+    // line has no more characters than bytes.
+    [[gnu::always_inline]] bool begunBy(std::size_t at)
+    {
+        if (static_cast<std::int64_t>(at - pieces.lineStart) < window.windowStart)
+            return false;
+        if (window.windowStart == 0)
+            return true;
+        std::int64_t column = 0;
+        return pieces.columnOf(at, column) ? column >= window.windowStart : window.begunBy(at);
+    }
+    // Whether the window holds [at, end), a text found in the line at a place where it has begun.
+    [[gnu::always_inline]] bool holds(std::size_t at, std::size_t end)
+    {
+        if (static_cast<std::int64_t>(end - pieces.lineStart) <= window.windowStart + window.windowWidth)
+            return true;
+        std::int64_t column = 0;
+        if (pieces.columnOf(end, column))
+            return column - window.windowStart <= window.windowWidth;
+        return window.begunBy(at) && window.holds(end);
+    }
+};
+
+// Where the cut of a UTF-8 line falls in the block forms: by the pieces' masks where they serve,
+// by counting sixteen bytes at a time where they do not.
+struct CharacterCut {
+    const std::int64_t cut;
+    PieceColumns pieces;
+
+    // Where the line [lineStart, textEnd) is cut: the first character left out, or textEnd;
+    // `counted` gets the characters before it.
+    std::size_t place(std::size_t lineStart, std::size_t textEnd, std::int64_t& counted)
+    {
+        pieces.newLine(lineStart);
+        std::size_t at = textEnd;
+        if (!pieces.placeOf(cut, textEnd, at, counted))
+            return advanceUtf8Before(pieces.data, lineStart, textEnd, cut, counted);
+        return at;
+    }
+};
+
+} // namespace linotvor
