@@ -255,8 +255,9 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
             const std::uint64_t end = ends & (~ends + 1); // the lowest end, or none
             if (found == npos) {
                 std::uint64_t inWindow = end ? places & (end - 1) : places;
-                // The window's first byte; in UTF-8 the line's, the window's counted per place.
-                const std::size_t first = runs.lineStart + (characters ? 0 : windowStart);
+                // The window's first byte; in UTF-8 the first it may be, as no character is
+                // shorter than a byte, the window's counted per place.
+                const std::size_t first = runs.lineStart + windowStart;
                 if (first > piece)
                     inWindow &= first - piece >= kPiece ? 0 : ~std::uint64_t{0} << (first - piece);
                 for (; inWindow != 0; inWindow &= inWindow - 1) {
@@ -429,7 +430,7 @@ template <LineEnds E, bool characters>
         for (; inLine != 0 && r.used < e.entryCount; inLine &= inLine - 1) {
             const std::size_t at = piece + lowestBit(inLine);
             if constexpr (characters) {
-                if (at < r.lineStart || !columns.begunBy(at))
+                if (at < first || !columns.begunBy(at)) // no character is shorter than a byte
                     continue;
                 if (!columns.holds(at, at + 1))
                     break;

@@ -25,6 +25,15 @@ namespace linotvor {
 #endif
 }
 
+#if defined(__SSE2__)
+// The same against c already in every byte of `bytes`: a mask made again and again for the same
+// byte loads it instead of spreading it anew.
+[[gnu::always_inline]] inline unsigned matchMask16(const char* p, __m128i bytes)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bytes)));
+}
+#endif
+
 // Bit i set where p[i] == c, for i in [0, 64); reads 64 bytes.
 [[gnu::always_inline]] inline std::uint64_t matchMask64(const char* p, char c)
 {

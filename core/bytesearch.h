@@ -35,7 +35,11 @@ public:
     {
         if (count_ == kMost)
             return false;
+#if defined(__SSE2__)
+        pairs_[count_++] = {first, second, both, _mm_set1_epi8(first), _mm_set1_epi8(second)};
+#else
         pairs_[count_++] = {first, second, both};
+#endif
         anyPair_ = anyPair_ || both;
         return true;
     }
@@ -49,9 +53,15 @@ public:
         unsigned mask = 0;
         for (std::size_t k = 0; k < count_; ++k) {
             const Pair& pair = pairs_[k];
+#if defined(__SSE2__)
+            unsigned here = matchMask16(p, pair.firstBytes);
+            if (pair.both)
+                here &= matchMask16(p + 1, pair.secondBytes);
+#else
             unsigned here = matchMask16(p, pair.first);
             if (pair.both)
                 here &= matchMask16(p + 1, pair.second);
+#endif
             mask |= here;
         }
         return mask;
@@ -79,6 +89,9 @@ private:
     struct Pair {
         char first = 0, second = 0;
         bool both = false;
+#if defined(__SSE2__)
+        __m128i firstBytes{}, secondBytes{}; // each byte spread over sixteen
+#endif
     };
     std::array<Pair, kMost> pairs_{};
     std::size_t count_ = 0;

@@ -39,6 +39,38 @@ Openings twoByteCases(const char* p, const CaseFold& fold)
 
 } // namespace
 
+bool CaseSearch::casesOf(std::string_view text, const CaseFold& fold)
+{
+    for (std::size_t at = 0; at < text.size(); at += utf8CharacterSize(text, at)) {
+        const std::size_t size = utf8CharacterSize(text, at);
+        Cases c{static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(size), bytesOf(text.data() + at, size), 0};
+        c.other = c.one;
+        std::size_t found = 0;
+        auto note = [&](std::uint32_t value) {
+            if (value != c.one && value != c.other)
+                c.other = found++ == 0 ? value : c.other;
+            return found <= 1;
+        };
+        if (size == 1) {
+            // Every byte that folds as this one; a byte past ASCII could stand alone, or begin a
+            // longer character, which the case rules tell apart and a comparison of bytes does not.
+            for (unsigned b = 0; b < 256; ++b)
+                if (fold.bytes[b] == fold.bytes[static_cast<unsigned char>(text[at])] && (b >= 0x80 || !note(b)))
+                    return false;
+        } else if (size == 2) {
+            const char16_t folded = fold.twoBytes[(static_cast<unsigned char>(text[at]) & 0x1Fu) << 6
+                                                  | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu)];
+            for (unsigned code = 0x80; code < 0x800; ++code) {
+                const char bytes[2] = {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+                if (fold.twoBytes[code] == folded && !note(bytesOf(bytes, 2)))
+                    return false;
+            }
+        }
+        cases_.push_back(c);
+    }
+    return true;
+}
+
 CaseSearch::CaseSearch(std::string_view text, const CaseFold& fold, Characters characters)
     : text_(text), fold_(&fold), characters_(characters)
 {
@@ -58,9 +90,11 @@ CaseSearch::CaseSearch(std::string_view text, const CaseFold& fold, Characters c
     case 2: openings_ = twoByteCases(text.data(), fold); break;
     default: openings_.add(text[0], 0, false); break; // longer characters are compared as they are
     }
+    if (!casesOf(text, fold))
+        cases_.clear();
 }
 
-bool CaseSearch::matchesAt(std::string_view s, std::size_t at) const
+bool CaseSearch::matchesByRules(std::string_view s, std::size_t at) const
 {
     if (characters_ == Characters::Utf8)
         return matchesUtf8At(s, at, text_, *fold_);

@@ -25,11 +25,13 @@ const Page kPages[] = {
     {CodePage::Utf8, Characters::Utf8},
 };
 
-// Letters in both cases and others; in UTF-8 also longer characters and invalid bytes.
+// Letters in both cases and others; in UTF-8 also longer characters, invalid bytes, letters made
+// of one case's first byte and the other's second (Б of Ё and ё, с of ё and Ё), and letters with
+// three cases (Ǆ ǅ ǆ, Σ σ ς).
 std::vector<std::string> piecesOf(const Page& page)
 {
     std::vector<std::string> pieces;
-    for (const char* word : {"ёлка", "ЁЛКА", "Ё", "ё", "л", "К", "a", "A", "/", "щ", "Щ", "ж", "Ω", "ω", "€", "😀"})
+    for (const char* word : {"ёлка", "ЁЛКА", "Ё", "ё", "л", "К", "a", "A", "/", "щ", "Щ", "ж", "Ω", "ω", "€", "😀", "Б", "с", "Ǆ", "ǅ", "ǆ", "Σ", "σ", "ς"})
         if (const auto bytes = encodeExactly(page.codePage, QString::fromUtf8(word)))
             pieces.push_back(*bytes);
     if (page.characters == Characters::Utf8)
@@ -58,7 +60,7 @@ TEST(CaseSearch, FindsWhereThePlainSearchDoesInEveryCodePage)
         ASSERT_TRUE(fold);
         const std::vector<std::string> pieces = piecesOf(page);
         std::vector<std::string> texts;
-        for (const char* word : {"ёлка", "Ёлка", "Щ", "a/Ж", "x", "ЁЁ", "€", "ωΩ"})
+        for (const char* word : {"ёлка", "Ёлка", "Щ", "a/Ж", "x", "ЁЁ", "€", "ωΩ", "aǆ", "лё", "Kσ"})
             if (const auto bytes = encodeExactly(page.codePage, QString::fromUtf8(word)))
                 texts.push_back(*bytes);
         std::mt19937 random(5);
