@@ -9,7 +9,8 @@
 // best of five runs each, the two builds taking turns), MB/s walking sixteen bytes at a time and
 // from the masks: deleting at columns 5 to 14 1698 and 1971, cutting there 1731 and 1976,
 // appending cut to 20 1515 and 2593 (where perf had the bit found by clearing bits one at a time
-// at 13% of it, until a table took that).
+// at 13% of it, until a table took that); without a window 2900 and 3294, once a line starts
+// CharacterWindow only when its masks do not serve (started on every line, 2479).
 #include "core/bytescan.h"
 #include "core/utf8scan.h"
 #include <cstddef>
@@ -150,27 +151,35 @@ struct PieceColumns {
 struct LineColumns {
     CharacterWindow window;
     PieceColumns pieces;
+    bool windowBegun = false; // whether `window` counts this line: only lines the masks do not serve
 
     LineColumns(std::string_view in, std::int64_t windowStart, std::int64_t windowWidth)
         : window{in, windowStart, windowWidth}, pieces{in.data(), in.size()}
     {
-        window.newLine(0);
     }
     void newLine(std::size_t lineStart)
     {
-        window.newLine(lineStart);
         pieces.newLine(lineStart);
+        windowBegun = false;
+    }
+    CharacterWindow& lineWindow()
+    {
+        if (!windowBegun) {
+            window.newLine(pieces.lineStart);
+            windowBegun = true;
+        }
+        return window;
     }
     // Whether the window has begun by the character that begins at `at`, inside the input. A
     // line has no more characters than bytes.
     [[gnu::always_inline]] bool begunBy(std::size_t at)
     {
-        if (static_cast<std::int64_t>(at - pieces.lineStart) < window.windowStart)
-            return false;
         if (window.windowStart == 0)
             return true;
+        if (static_cast<std::int64_t>(at - pieces.lineStart) < window.windowStart)
+            return false;
         std::int64_t column = 0;
-        return pieces.columnOf(at, column) ? column >= window.windowStart : window.begunBy(at);
+        return pieces.columnOf(at, column) ? column >= window.windowStart : lineWindow().begunBy(at);
     }
     // Whether the window holds [at, end), a text found in the line at a place where it has begun.
     [[gnu::always_inline]] bool holds(std::size_t at, std::size_t end)
@@ -180,7 +189,7 @@ struct LineColumns {
         std::int64_t column = 0;
         if (pieces.columnOf(end, column))
             return column - window.windowStart <= window.windowWidth;
-        return window.begunBy(at) && window.holds(end);
+        return lineWindow().begunBy(at) && window.holds(end);
     }
 };
 
