@@ -103,8 +103,8 @@ struct PieceColumns {
         const std::uint64_t fromCounted = ~lowBits64(countedTo - piece);
         return starts & fromCounted & (end - piece < 64 ? lowBits64(end - piece) : ~std::uint64_t{0});
     }
-    // The line's characters before `at` (at most n), into `column`; false where a piece on the
-    // way is not simple.
+    // The line's characters before `at` (at most n, and in no piece before one asked about
+    // earlier in the line), into `column`; false where a piece on the way is not simple.
     bool columnOf(std::size_t at, std::int64_t& column)
     {
         for (;;) {
