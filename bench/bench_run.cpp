@@ -119,6 +119,14 @@ LineSettings appending(std::string text, std::string cut)
     return s;
 }
 
+// rg and sd replacing every `search` by `entry` as fixed texts, and sed's script for the same.
+std::vector<Peer> everyOccurrencePeers(const std::string& search, const std::string& entry, const std::string& sedScript)
+{
+    return {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", entry, search, "{}"}},
+            {"sd", {"sd", "-p", "-s", search, entry, "{}"}},
+            {"sed", {"sed", sedScript, "{}"}}};
+}
+
 std::vector<Edit> edits()
 {
     // The data holds at most five slashes a line: six entries replace every one.
@@ -162,22 +170,11 @@ std::vector<Edit> edits()
           {"sed", {"sed", "s|/.*\\r$|\\r|", "{}"}},
           {"mawk", {"mawk", "{i=index($0,\"/\");if(i)$0=substr($0,1,i-1) \"\\r\"}1", "{}"}}}},
         // Every occurrence with one entry, and patterns: the peers' own fields.
-        {opReplace, "all=1", everySearch("/", "("), false,
-         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "(", "/", "{}"}},
-          {"sd", {"sd", "-p", "-s", "/", "(", "{}"}},
-          {"sed", {"sed", "s/\\//(/g", "{}"}}}},
-        {opReplace, "all=1 entry=\", \"", everySearch("/", ", "), false,
-         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", ", ", "/", "{}"}},
-          {"sd", {"sd", "-p", "-s", "/", ", ", "{}"}},
-          {"sed", {"sed", "s/\\//, /g", "{}"}}}},
-        {opReplace, "all=1 entry=\"\"", everySearch("/", ""), false,
-         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "", "/", "{}"}},
-          {"sd", {"sd", "-p", "-s", "/", "", "{}"}},
-          {"sed", {"sed", "s/\\///g", "{}"}}}},
+        {opReplace, "all=1", everySearch("/", "("), false, everyOccurrencePeers("/", "(", "s/\\//(/g")},
+        {opReplace, "all=1 entry=\", \"", everySearch("/", ", "), false, everyOccurrencePeers("/", ", ", "s/\\//, /g")},
+        {opReplace, "all=1 entry=\"\"", everySearch("/", ""), false, everyOccurrencePeers("/", "", "s/\\///g")},
         {opReplace, "all=1 at=lib", everySearch("lib", "LIBRARY"), false,
-         {{"rg", {"rg", "--passthru", "--no-config", "-F", "-r", "LIBRARY", "lib", "{}"}},
-          {"sd", {"sd", "-p", "-s", "lib", "LIBRARY", "{}"}},
-          {"sed", {"sed", "s/lib/LIBRARY/g", "{}"}}}},
+         everyOccurrencePeers("lib", "LIBRARY", "s/lib/LIBRARY/g")},
         {opReplace, "regex=(\\w+)/(\\w+) all=1", pattern("(\\w+)/(\\w+)", {"$2-$1"}, true), false,
          {{"rg", {"rg", "--passthru", "--no-config", "-r", "$2-$1", "(\\w+)/(\\w+)", "{}"}},
           {"sd", {"sd", "-p", "(\\w+)/(\\w+)", "$2-$1", "{}"}},
