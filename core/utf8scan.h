@@ -21,16 +21,6 @@ namespace linotvor {
 
 namespace utf8scan {
 
-// The bits set of a mask of sixteen, counted in the register: without POPCNT in the target,
-// __builtin_popcount is a call.
-[[gnu::always_inline]] inline unsigned bitCount16(unsigned x)
-{
-    x -= x >> 1 & 0x5555u;
-    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return (x + (x >> 8)) & 0x1Fu;
-}
-
 // For the first `limit` (1 to 16) of the sixteen bytes at p, p[0] beginning a character: bit i
 // set where p[i] begins one, and `size` the bytes those characters end in, `limit`, or one less
 // when the last byte begins a character that may go on past them. 0 when the bytes hold anything
@@ -123,7 +113,7 @@ inline std::size_t advance(const char* data, std::size_t from, std::size_t end, 
         if (padded || left >= 16) {
             unsigned size = 0;
             if (const unsigned starts = simpleStarts(data + at, left >= 16 ? 16 : static_cast<unsigned>(left), size); starts != 0) {
-                const auto inside = static_cast<std::int64_t>(bitCount16(starts));
+                const auto inside = static_cast<std::int64_t>(bitCount64(starts));
                 if (count - passed >= inside) {
                     passed += inside;
                     at += size;
