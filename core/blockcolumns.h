@@ -13,11 +13,13 @@
 // CharacterWindow only when its masks do not serve (started on every line, 2479).
 #include "core/bytescan.h"
 #include "core/utf8scan.h"
+#include "core/isa.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace linotvor {
+inline namespace LINOTVOR_INSTRUCTIONS {
 
 // The search window of one UTF-8 line in characters, counted only as far as a place asks and kept
 // from place to place (places come in order): where it begins, and whether a text that ends at a
@@ -211,4 +213,5 @@ struct CharacterCut {
     }
 };
 
+} // namespace LINOTVOR_INSTRUCTIONS
 } // namespace linotvor

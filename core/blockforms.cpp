@@ -11,6 +11,7 @@
 // 0.71 s and 0.40 s, deleting lines containing 0.36 and 0.26, deleting empty lines 0.34 and 0.27,
 // cutting to the end 0.49 and 0.27, cutting at a text of three characters 0.50 and 0.25.
 #include "core/blockcolumns.h"
+#include "core/blockentries.h"
 #include "core/bytescan.h"
 #include "core/bytesearch.h"
 #include "core/forms.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 
 namespace linotvor {
+inline namespace LINOTVOR_INSTRUCTIONS {
 
 namespace {
 
@@ -105,11 +107,21 @@ template <LineEnds E, Places P>
     std::uint64_t ends = 0, places = 0;
     if constexpr (P == Places::Pair) {
         std::uint64_t firsts = 0, seconds = 0;
+#if defined(__AVX2__)
+        const __m256i endBytes = _mm256_set1_epi8(Ends<E>::byte), firstBytes = _mm256_set1_epi8(first),
+                      secondBytes = _mm256_set1_epi8(second);
+        for (unsigned i = 0; i < kPiece; i += 32) {
+            ends |= matchMask32(p + i, endBytes) << i;
+            firsts |= matchMask32(p + i, firstBytes) << i;
+            seconds |= matchMask32(p + i, secondBytes) << i;
+        }
+#else
         for (unsigned i = 0; i < kPiece; i += 16) {
             ends |= static_cast<std::uint64_t>(matchMask16(p + i, Ends<E>::byte)) << i;
             firsts |= static_cast<std::uint64_t>(matchMask16(p + i, first)) << i;
             seconds |= static_cast<std::uint64_t>(matchMask16(p + i, second)) << i;
         }
+#endif
         places = firsts & (seconds >> 1 | static_cast<std::uint64_t>(p[kPiece] == second) << 63);
     } else {
         ends = matchMask64(p, Ends<E>::byte);
@@ -656,9 +668,8 @@ struct Appending {
     static constexpr BlockForm form = appendInBlock<E, characters>;
 };
 
-} // namespace
-
-namespace inBlocks {
+// The form for the settings, or none.
+namespace entry {
 
 BlockForm replace(const Prepared& p)
 {
@@ -700,6 +711,16 @@ BlockForm cutToEnd(const Prepared& p)
     return p.blocks && p.searchByBytes() ? formFor<Cutting>(p) : nullptr;
 }
 
-} // namespace inBlocks
+} // namespace entry
+
+} // namespace
+} // namespace LINOTVOR_INSTRUCTIONS
+
+#if LINOTVOR_WIDE_INSTRUCTIONS
+extern const BlockEntries wideBlockEntries
+#else
+extern const BlockEntries portableBlockEntries
+#endif
+    = {entry::replace, entry::replaceEvery, entry::deleteContaining, entry::deleteEmpty, entry::append, entry::cutToEnd};
 
 } // namespace linotvor

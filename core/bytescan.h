@@ -2,14 +2,17 @@
 // Looking for one byte many bytes at a time: the masks every scanner of the program builds on,
 // and finding every place of one byte in a short range.
 #include <array>
+#include "core/isa.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace linotvor {
+inline namespace LINOTVOR_INSTRUCTIONS {
 
 // Bit i set where p[i] == c, for i in [0, 16); reads sixteen bytes.
 [[gnu::always_inline]] inline unsigned matchMask16(const char* p, char c)
@@ -34,23 +37,41 @@ namespace linotvor {
 }
 #endif
 
+#if defined(__AVX2__)
+// Bit i set where p[i] == c, for i in [0, 32); reads 32 bytes.
+[[gnu::always_inline]] inline std::uint64_t matchMask32(const char* p, __m256i bytes)
+{
+    const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, bytes)));
+}
+#endif
+
 // Bit i set where p[i] == c, for i in [0, 64); reads 64 bytes.
 [[gnu::always_inline]] inline std::uint64_t matchMask64(const char* p, char c)
 {
+#if defined(__AVX2__)
+    const __m256i bytes = _mm256_set1_epi8(c);
+    return matchMask32(p, bytes) | matchMask32(p + 32, bytes) << 32;
+#else
     std::uint64_t mask = 0;
     for (unsigned i = 0; i < 64; i += 16)
         mask |= static_cast<std::uint64_t>(matchMask16(p + i, c)) << i;
     return mask;
+#endif
 }
 
 // The bits set, counted in the register: without POPCNT in the target, __builtin_popcountll is
 // a call.
 [[gnu::always_inline]] inline std::size_t bitCount64(std::uint64_t x)
 {
+#if defined(__POPCNT__)
+    return static_cast<std::size_t>(__builtin_popcountll(x));
+#else
     x -= x >> 1 & 0x5555555555555555;
     x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
     x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
     return static_cast<std::size_t>(x * 0x0101010101010101 >> 56);
+#endif
 }
 
 // The first `count` bits (0 to 64).
@@ -71,10 +92,13 @@ inline constexpr auto kBitOfRank = [] {
     return table;
 }();
 
-// Where the bit of rank k (from 0) of x stands, k below bitCount64(x): the byte that holds it from
-// the running counts of bytes, then the bit in a table (without BMI2's pdep).
+// Where the bit of rank k (from 0) of x stands, k below bitCount64(x): BMI2 deposits bit k on it;
+// without BMI2, the byte that holds it from the running counts of bytes, then the bit in a table.
 [[gnu::always_inline]] inline std::size_t nthBit64(std::uint64_t x, std::size_t k)
 {
+#if defined(__BMI2__)
+    return static_cast<std::size_t>(__builtin_ctzll(_pdep_u64(std::uint64_t{1} << k, x)));
+#else
     constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
     std::uint64_t s = x - (x >> 1 & 0x5555555555555555);
     s = (s & 0x3333333333333333) + (s >> 2 & 0x3333333333333333);
@@ -85,6 +109,7 @@ inline constexpr auto kBitOfRank = [] {
     const std::size_t byte = static_cast<std::size_t>((before >> 7) * ones >> 56);
     const std::size_t below = static_cast<std::size_t>((through << 8) >> (8 * byte) & 0xFF); // in bytes before it
     return 8 * byte + kBitOfRank[x >> (8 * byte) & 0xFF][k - below];
+#endif
 }
 
 // Calls found(i) for each i in [from, end) where data[i] == c, in order, while it returns true;
@@ -121,4 +146,5 @@ inline bool forEachByte(const char* data, std::size_t from, std::size_t end, cha
     return true;
 }
 
+} // namespace LINOTVOR_INSTRUCTIONS
 } // namespace linotvor

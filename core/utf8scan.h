@@ -10,6 +10,7 @@
 // they too were counted sixteen at a time (user time 0.40 s against 0.27).
 #include "core/bytescan.h"
 #include "core/characters.h"
+#include "core/isa.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +19,7 @@
 #endif
 
 namespace linotvor {
+inline namespace LINOTVOR_INSTRUCTIONS {
 
 namespace utf8scan {
 
@@ -66,16 +68,27 @@ namespace utf8scan {
 [[gnu::always_inline]] inline bool simpleStarts64(const char* p, std::size_t count, bool leadBefore, std::uint64_t& starts)
 {
 #if defined(__SSE2__)
+    // Signed bytes: 80..BF are -128..-65, C2..DF are -62..-33.
     std::uint64_t high = 0, continuation = 0, lead = 0;
+#if defined(__AVX2__)
+    for (unsigned i = 0; i < 64; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        auto bitsOf = [i](__m256i m) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m))) << i; };
+        high |= bitsOf(bytes);
+        continuation |= bitsOf(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), bytes));
+        lead |= bitsOf(_mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xC1))),
+                                        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xE0)), bytes)));
+    }
+#else
     for (unsigned i = 0; i < 64; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         auto bitsOf = [i](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << i; };
-        // Signed bytes: 80..BF are -128..-65, C2..DF are -62..-33.
         high |= bitsOf(bytes);
         continuation |= bitsOf(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0))));
         lead |= bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC1))),
                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)))));
     }
+#endif
     const std::uint64_t within = lowBits64(count);
     const bool simple = ((high & ~(continuation | lead)) & within) == 0
                         && ((continuation & ~(lead << 1 | static_cast<std::uint64_t>(leadBefore))) & within) == 0;
@@ -157,4 +170,5 @@ inline std::size_t advanceUtf8Before(const char* data, std::size_t from, std::si
     return utf8scan::advance<true>(data, from, end, count, passed);
 }
 
+} // namespace LINOTVOR_INSTRUCTIONS
 } // namespace linotvor

@@ -1,0 +1,37 @@
+// Which build of the block forms the run takes: the x86-64-v3 one where the processor has its
+// instructions, else the portable one.
+#include "core/blockentries.h"
+#include "core/forms.h"
+#include <cstdlib>
+#include <string_view>
+
+namespace linotvor {
+
+const BlockEntries& blockEntries()
+{
+    static const BlockEntries& chosen = []() -> const BlockEntries& {
+        const char* asked = std::getenv("LINOTVOR_FORMS");
+        if (asked && std::string_view(asked) == "portable")
+            return portableBlockEntries;
+#if defined(LINOTVOR_WIDE_FORMS)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("x86-64-v3"))
+            return wideBlockEntries;
+#endif
+        return portableBlockEntries;
+    }();
+    return chosen;
+}
+
+namespace inBlocks {
+
+BlockForm replace(const Prepared& p) { return blockEntries().replace(p); }
+BlockForm replaceEvery(const Prepared& p) { return blockEntries().replaceEvery(p); }
+BlockForm deleteContaining(const Prepared& p) { return blockEntries().deleteContaining(p); }
+BlockForm deleteEmpty(const Prepared& p) { return blockEntries().deleteEmpty(p); }
+BlockForm append(const Prepared& p) { return blockEntries().append(p); }
+BlockForm cutToEnd(const Prepared& p) { return blockEntries().cutToEnd(p); }
+
+} // namespace inBlocks
+
+} // namespace linotvor
