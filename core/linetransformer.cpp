@@ -41,6 +41,8 @@ LineTransformer::LineTransformer(OperationType operationType, const LineSettings
             line_ = plainReading;
         else if (operation->needs.replacements) // short lines of a plain text, every occurrence by one entry
             block_ = inBlocks::replaceEvery(prepared_);
+        else
+            occurrenceBlocks_ = occurrences_->takesBlocks();
         return;
     }
     if (prepared_.plainOnly) {
@@ -73,6 +75,8 @@ BlockResult LineTransformer::transformBlock(std::string_view in, std::size_t max
 {
     if (maxLines == 0 || in.empty())
         return {};
+    if (occurrenceBlocks_)
+        return occurrences_->transformBlock(in, maxLines, out, room);
     return block_(prepared_, in, maxLines, out, room);
 }
 

@@ -25,7 +25,7 @@ public:
     // Where a long line gives way; none by default.
     void yieldInside(LineYield* yield) { prepared_.yield = yield; }
     // Whether transformBlock serves this operation; it serves lines that end in CR LF.
-    bool takesBlocks() const { return block_ != nullptr; }
+    bool takesBlocks() const { return block_ != nullptr || occurrenceBlocks_; }
     // Up to maxLines whole lines from the start of `in`, each ending in CR LF inside it, put one
     // after another into `out` as transform gives them and each with its CR LF. Ends before a line
     // that ends otherwise, that this form does not take, or that would make more than `room`
@@ -41,6 +41,7 @@ private:
     LineForm line_;                   // every line, but those that take the character form
     LineForm characters_ = nullptr;   // UTF-8 lines whose columns the byte form would miscount
     BlockForm block_ = nullptr;
+    bool occurrenceBlocks_ = false; // occurrences_ takes the blocks
 };
 
 inline LineResult LineTransformer::transform(std::string_view line, std::string& work) const

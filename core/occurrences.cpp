@@ -298,6 +298,51 @@ LineResult OccurrenceSearch::transform(std::string_view line, std::string& work,
     return {true, 1, line.substr(0, beforeLength(line, window, *found))};
 }
 
+// A pattern's match costs most of a line's time, and the run's work around each line (reading it,
+// the pacer, writing it) most of the rest: deleting by (?:дом|жук)/ in the benchmark's UTF-8 file,
+// perf put 19% of the run in its line loop against 12% in the JIT's code.
+BlockResult OccurrenceSearch::transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const
+{
+    const bool lf = settings_.convention.lineEnds == LineEnds::Lf;
+    BlockResult block;
+    std::size_t lineStart = 0;
+    while (block.lines < maxLines) {
+        const auto* found = static_cast<const char*>(std::memchr(in.data() + lineStart, lf ? '\n' : '\r', in.size() - lineStart));
+        if (!found)
+            break;
+        const auto at = static_cast<std::size_t>(found - in.data());
+        std::size_t textEnd = at, next = at + 1;
+        if (lf) {
+            textEnd -= static_cast<std::size_t>(at > lineStart && in[at - 1] == '\r');
+        } else {
+            if (at + 1 == in.size() || in[at + 1] != '\n') // a lone CR, or an LF not yet read
+                break;
+            ++next;
+        }
+        LineResult piece;
+        try {
+            piece = transform(in.substr(lineStart, textEnd - lineStart), spare_, nullptr);
+        } catch (const Failure&) {
+            break;
+        }
+        if (piece.write) {
+            const std::size_t size = piece.text.size() + piece.tail.size() + (next - textEnd);
+            if (size > room - block.written)
+                break;
+            char* to = out + block.written;
+            to = std::copy(piece.text.begin(), piece.text.end(), to);
+            to = std::copy(piece.tail.begin(), piece.tail.end(), to);
+            std::copy(in.data() + textEnd, in.data() + next, to);
+            block.written += size;
+        }
+        ++block.lines;
+        block.lineBytes += textEnd - lineStart;
+        block.increment += piece.increment;
+        block.taken = lineStart = next;
+    }
+    return block;
+}
+
 LineResult OccurrenceSearch::replace(std::string_view line, std::string& work, LineYield* yield) const
 {
     const std::size_t entries = settings_.replacements.size();

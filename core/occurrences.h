@@ -47,6 +47,12 @@ public:
 
     // TransformLine's result for the line. Fails where a match runs into PCRE2's limits.
     LineResult transform(std::string_view line, std::string& work, LineYield* yield) const;
+    // Whether transformBlock serves the settings: deleting or cutting by a pattern.
+    bool takesBlocks() const { return pattern_ && operationType_ != opReplace; }
+    // LineTransformer::transformBlock for them: the lines one at a time as transform makes them,
+    // without the run's work around each line. Ends before a line that fails, for the run to
+    // take it alone and say which it was.
+    BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const;
 
 private:
     struct Found {

@@ -94,6 +94,7 @@ struct Pattern::Code {
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* stack = nullptr;
+    bool compiled = false; // by the JIT
     ~Code()
     {
         pcre2_jit_stack_free(stack);
@@ -132,7 +133,8 @@ Pattern::Pattern(std::string_view text, const TextConvention& convention, bool i
         const std::string where = column == 0 ? "в самом начале" : "после знака " + std::to_string(column);
         throw Failure("в регулярном выражении ошибка " + where + ": " + pcre2Message(error), "pcre2_compile");
     }
-    pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);   // where the machine has no JIT, PCRE2 interprets
+    // Where the machine has no JIT, PCRE2 interprets.
+    code_->compiled = pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE) == 0;
     pcre2_pattern_info(code_->code, PCRE2_INFO_CAPTURECOUNT, &groups_);
     code_->data = pcre2_match_data_create_from_pattern(code_->code, nullptr);
     code_->context = pcre2_match_context_create(nullptr);
@@ -162,8 +164,13 @@ std::optional<PatternMatch> Pattern::find(std::string_view subject, std::size_t 
         return std::nullopt;
     // A zero-length subject of a view without data still needs a pointer PCRE2 accepts.
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : "");
-    const int result = pcre2_match(code_->code, bytes, subject.size(), from, notEmpty ? PCRE2_NOTEMPTY : 0,
-                                   code_->data, code_->context);
+    // The JIT's own entry skips pcre2_match's checks of what this call already ensures (an offset
+    // inside the subject, options the JIT takes; with PCRE2_MATCH_INVALID_UTF no UTF check is
+    // made anyway): pcre2_match was 6% of a run deleting by a pattern, its JIT entry 5%.
+    const std::uint32_t options = notEmpty ? PCRE2_NOTEMPTY : 0;
+    const int result = code_->compiled
+                           ? pcre2_jit_match(code_->code, bytes, subject.size(), from, options, code_->data, code_->context)
+                           : pcre2_match(code_->code, bytes, subject.size(), from, options, code_->data, code_->context);
     if (result == PCRE2_ERROR_NOMATCH)
         return std::nullopt;
     if (result < 0) {

@@ -2,6 +2,7 @@
 // and increments, and the block ends where a line does not end inside it as the convention's
 // lines end (CR LF; LF, with or without a CR before it), with and without ignoring case.
 #include "common/settings.h"
+#include "core/failure.h"
 #include "core/linetransformer.h"
 #include "core/transform.h"
 #include <gtest/gtest.h>
@@ -134,6 +135,12 @@ LineSettings every(LineSettings settings)
     return settings;
 }
 
+LineSettings byPattern(LineSettings settings)
+{
+    settings.regex = true;
+    return settings;
+}
+
 LineSettings inUtf8(LineSettings settings)
 {
     settings.convention.characters = Characters::Utf8;
@@ -203,6 +210,9 @@ TEST(Blocks, TheOperationsTheRunTakesInBlocks)
         {"every occurrence in a window from column 2", opReplace, every(search("/", {", "}, 2)), false},
         {"every occurrence, a window narrower than the entry", opReplace, every(search("/", {", "}, 1, 2)), false},
         {"every occurrence of a text with an LF", opReplace, every(search("a\nb", {", "})), false},
+        {"deleting by pattern", opDeleteContaining, byPattern(search("a+/")), true},
+        {"cutting by pattern, UTF-8 and LF", opCutToEnd, lf(inUtf8(byPattern(search("(?:\xD0\x96|b)/")))), true},
+        {"replacing by pattern", opReplace, byPattern(search("a+", {"("})), false},
         {"every occurrence by pattern", opReplace, [] {
              LineSettings s = every(search("a+", {", "}));
              s.regex = true;
@@ -439,6 +449,21 @@ TEST(Blocks, AppendingEndsBeforeTheLineThatWouldPassTheRoom)
     }
 }
 
+// By pattern each line is matched alone, as the line forms match it: the block ends before a line
+// whose match runs into PCRE2's limits, for the run to take that line alone and say which it was.
+TEST(Blocks, APatternEndsTheBlockBeforeALineItFailsOn)
+{
+    const LineSettings settings = byPattern(search("(a+)+$"));
+    const LineTransformer transformer(opDeleteContaining, settings);
+    ASSERT_TRUE(transformer.takesBlocks());
+    const std::string in = "ab\r\nba\r\n" + std::string(40, 'a') + "b\r\nab\r\n";
+    const Taken taken = inBlock(transformer, in, 99);
+    expectSame(lineByLine(opDeleteContaining, settings, in, 2), taken, "two lines, then the runaway one");
+    EXPECT_EQ(taken.written, "ab\r\n");
+    std::string work;
+    EXPECT_THROW(transformer.transform(std::string(40, 'a') + "b", work), Failure);
+}
+
 // Every occurrence by one entry: the block takes a line only while the line with its first
 // replacement lies in the window, and only while all its replacements fit the room.
 TEST(Blocks, EveryOccurrenceEndsBeforeALinePastTheWindowOrTheRoom)
@@ -548,6 +573,12 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         if (pick(4) == 0)
             settings = inUtf8(settings);
         settings.ignoreCase = pick(4) == 0;
+        if (pick(5) == 0) { // a pattern, some of whose parts look past a line's ends or at them
+            const char* const patterns[] = {"a+/", "(?:ab|/)", "^a", "b$", "[^a]b", "\\s", "(?<=a)b", "a(?!b)",
+                                            "\\bab", ".*", "\\Aa", "b\\z", "a\\Z", "(a|\xD0\x96)+/", "/\\R?"};
+            settings.searchText = patterns[pick(std::size(patterns))];
+            settings.regex = true;
+        }
         const bool lf = pick(2) == 0;
         if (lf)
             settings.convention.lineEnds = LineEnds::Lf;
@@ -566,6 +597,7 @@ TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
         in.resize(in.size() - std::min(in.size(), pick(3))); // now and then a block that ends inside a line end
         const std::size_t maxLines = 1 + pick(50);
         const std::string where = std::string(lf ? "LF, " : "CR LF, ") + (settings.ignoreCase ? "ignoring case, " : "")
+                                  + (settings.regex ? "by pattern, " : "")
                                   + "type " + std::to_string(type) + ", S [" + settings.searchText + "], "
                                   + std::to_string(settings.replacements.size()) + (settings.everyOccurrence ? " entries for all, FirstSim " : " entries, FirstSim ")
                                   + std::to_string(settings.FirstSim) + ", LenLine " + std::to_string(settings.LenLine)
