@@ -721,6 +721,11 @@ extern const BlockEntries wideBlockEntries
 #else
 extern const BlockEntries portableBlockEntries
 #endif
-    = {entry::replace, entry::replaceEvery, entry::deleteContaining, entry::deleteEmpty, entry::append, entry::cutToEnd};
+    = {.replace = entry::replace,
+       .replaceEvery = entry::replaceEvery,
+       .deleteContaining = entry::deleteContaining,
+       .deleteEmpty = entry::deleteEmpty,
+       .append = entry::append,
+       .cutToEnd = entry::cutToEnd};
 
 } // namespace linotvor

@@ -3,7 +3,8 @@
 //   plain        - primitive by primitive from the settings as given: the reference (transform.cpp);
 //   onBytes      - on settings prepared once, a line's bytes as its characters (lineforms.cpp);
 //   inCharacters - UTF-8 lines whose columns or cut fall elsewhere than their bytes (characterforms.cpp);
-//   inBlocks     - the block form for the prepared settings, or none (blockforms.cpp).
+//   inBlocks     - the block form for the prepared settings, or none (blockforms.cpp, built for two
+//                  levels of instructions; blockchoice.cpp takes the one the processor runs).
 #include "core/prepared.h"
 
 namespace linotvor {
