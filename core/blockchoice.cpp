@@ -1,5 +1,5 @@
-// Which build of the block forms the run takes: the x86-64-v3 one where the processor has its
-// instructions, else the portable one.
+// Which build of the block forms the run takes: the wide one where the processor has AVX2, BMI1
+// and 2 and POPCNT, else the portable one.
 #include "core/blockentries.h"
 #include "core/forms.h"
 #include <cstdlib>
@@ -15,7 +15,8 @@ const BlockEntries& blockEntries()
             return portableBlockEntries;
 #if defined(LINOTVOR_WIDE_FORMS)
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("x86-64-v3"))
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2")
+            && __builtin_cpu_supports("popcnt"))
             return wideBlockEntries;
 #endif
         return portableBlockEntries;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The build of the block forms for the x86-64-v3 level defines no code that the rest of the
+# The build of the block forms for AVX2, BMI2 and POPCNT defines no code that the rest of the
 # program could take for its own: every function it defines for others to link is in the
 # namespace linotvor::wide (core/isa.h). An inline function left outside it, compiled with AVX2
 # here and without it elsewhere, might be the one copy the linker keeps, and stop the program on
