@@ -300,7 +300,9 @@ LineResult OccurrenceSearch::transform(std::string_view line, std::string& work,
 
 // A pattern's match costs most of a line's time, and the run's work around each line (reading it,
 // the pacer, writing it) most of the rest: deleting by (?:дом|жук)/ in the benchmark's UTF-8 file,
-// perf put 19% of the run in its line loop against 12% in the JIT's code.
+// perf put 19% of the run in its line loop against 12% in the JIT's code. In blocks (with the
+// JIT's own entry) the run took 0.46 s where it took 0.64, and bench_text made 1078 MB/s where it
+// made 856 (medians of three, the two builds taking turns).
 BlockResult OccurrenceSearch::transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const
 {
     const bool lf = settings_.convention.lineEnds == LineEnds::Lf;
