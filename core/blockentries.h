@@ -1,7 +1,7 @@
 #pragma once
 // The block forms of each build of core/blockforms.cpp (see core/isa.h): for any x86-64, and,
-// where the build has it, for processors with AVX2, BMI1 and 2 and POPCNT. inBlocks (core/forms.h) takes the build the
-// processor runs.
+// where the build has it, for processors with AVX2, BMI1 and 2 and POPCNT. inBlocks (core/forms.h)
+// takes the build the processor runs.
 #include "core/operation.h"
 
 namespace linotvor {

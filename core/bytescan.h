@@ -1,8 +1,8 @@
 #pragma once
 // Looking for one byte many bytes at a time: the masks every scanner of the program builds on,
 // and finding every place of one byte in a short range.
-#include <array>
 #include "core/isa.h"
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -41,8 +41,8 @@ Openings twoByteCases(const char* p, const CaseFold& fold)
 
 bool CaseSearch::casesOf(std::string_view text, const CaseFold& fold)
 {
-    for (std::size_t at = 0; at < text.size(); at += utf8CharacterSize(text, at)) {
-        const std::size_t size = utf8CharacterSize(text, at);
+    for (std::size_t at = 0, size = 0; at < text.size(); at += size) {
+        size = utf8CharacterSize(text, at);
         Cases c{static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(size), bytesOf(text.data() + at, size), 0};
         c.other = c.one;
         std::size_t found = 0;

@@ -24,12 +24,13 @@ public:
     LineResult transform(std::string_view line, std::string& work) const;
     // Where a long line gives way; none by default.
     void yieldInside(LineYield* yield) { prepared_.yield = yield; }
-    // Whether transformBlock serves this operation; it serves lines that end in CR LF.
+    // Whether transformBlock serves this operation.
     bool takesBlocks() const { return block_ != nullptr || occurrenceBlocks_; }
-    // Up to maxLines whole lines from the start of `in`, each ending in CR LF inside it, put one
-    // after another into `out` as transform gives them and each with its CR LF. Ends before a line
-    // that ends otherwise, that this form does not take, or that would make more than `room`
-    // bytes in all; only appending and replacing every occurrence make more bytes than they take.
+    // Up to maxLines whole lines from the start of `in`, each ending inside it as the convention's
+    // lines end (CR LF; LF, with or without a CR before it), put one after another into `out` as
+    // transform gives them and each with its own end. Ends before a line that ends otherwise, that
+    // this form does not take, or that would make more than `room` bytes in all; only appending and
+    // replacing every occurrence make more bytes than they take.
     BlockResult transformBlock(std::string_view in, std::size_t maxLines, char* out, std::size_t room) const;
 
 private:

@@ -132,12 +132,10 @@ inline std::size_t advance(const char* data, std::size_t from, std::size_t end, 
                     at += size;
                     continue;
                 }
-                // The character after the ones still to pass begins at the next start bit.
-                unsigned rest = starts;
-                for (std::int64_t still = count - passed; still > 0; --still)
-                    rest &= rest - 1;
+                // The character after the ones still to pass begins at the start bit of that rank.
+                const auto still = static_cast<std::size_t>(count - passed);
                 passed = count;
-                return at + static_cast<std::size_t>(__builtin_ctz(rest));
+                return at + nthBit64(starts, still);
             }
             // Anything else: walked character by character past these bytes.
             const std::size_t past = at + (left >= 16 ? 16 : left);
