@@ -147,6 +147,47 @@ struct PieceColumns {
     }
 };
 
+// The characters of a block's UTF-8 lines counted from every 64-byte piece's mask of the bytes
+// that begin them, the count carried from piece to piece: a place's column is the count before it
+// less the count before its line, one bit count and no branch. A piece that is not simple (see
+// simpleStarts64) ends the count: lines that reach into it are left to LineColumns, and the count
+// begins again after it.
+struct RankedColumns {
+    const char* const data;
+    const std::size_t n;
+    std::size_t piece = 0;
+    std::uint64_t starts = 0;   // of the piece
+    std::int64_t pieceRank = 0; // the characters of [countsFrom, piece)
+    std::size_t countsFrom = 0; // the first byte after the last piece that is not simple
+    std::int64_t lineRank = 0;  // the characters of [countsFrom, the line's start)
+
+    // The pieces are entered in order.
+    [[gnu::always_inline]] void enter(std::size_t at)
+    {
+        pieceRank += static_cast<std::int64_t>(bitCount64(starts));
+        piece = at;
+        const bool leadBefore = at > 0 && utf8scan::isTwoByteLead(data[at - 1]);
+        if (!utf8scan::simpleStarts64(data + at, std::min<std::size_t>(64, n - at), leadBefore, starts)) {
+            // Each byte taken for a character, counted back from the piece's end, so that a line
+            // that begins there has its own count whichever piece its line end lay in.
+            starts = ~std::uint64_t{0};
+            pieceRank = -64;
+            countsFrom = at + 64;
+        }
+    }
+    // The characters of [countsFrom, at), for `at` from the piece's start to its end.
+    [[gnu::always_inline]] std::int64_t rankAt(std::size_t at) const
+    {
+        return pieceRank + static_cast<std::int64_t>(bitCount64(starts & lowBits64(at - piece)));
+    }
+    // A line begins at `start`, after the LF that ends the one before, in the piece or at its end.
+    [[gnu::always_inline]] void lineBeginsAt(std::size_t start) { lineRank = rankAt(start - 1) + 1; }
+    // Whether the count serves the line from `lineStart`, in the piece entered last.
+    [[gnu::always_inline]] bool serves(std::size_t lineStart) const { return lineStart >= countsFrom; }
+    // The column of the character at `at` in its line, where the count serves the line.
+    [[gnu::always_inline]] std::int64_t columnOf(std::size_t at) const { return rankAt(at) - lineRank; }
+};
+
 // A UTF-8 line's search window in the block forms: from the bytes where they tell, by the pieces'
 // masks where they serve, by CharacterWindow where they do not. The places of a line are asked
 // about in order.

@@ -251,16 +251,27 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
     const std::size_t size = S.size();
     const char firstByte = S[0], secondByte = size > 1 ? S[1] : '\0';
     const Openings& openings = p.caseSearch ? p.caseSearch->openings() : p.openings;
+    RankedColumns ranks{data, n};
     LineColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
+    std::size_t columnsLine = npos; // the line `columns` counts, where the ranks do not serve it
+    auto lineColumns = [&]() -> LineColumns& {
+        if (columnsLine != runs.lineStart)
+            columns.newLine(columnsLine = runs.lineStart);
+        return columns;
+    };
+    const auto windowFirst = static_cast<std::int64_t>(p.windowStart);
+    const auto windowWidth = static_cast<std::int64_t>(p.windowWidth);
     std::size_t found = npos;   // where S is in this line
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         const Masks m = placesOf<E, P>(data + piece, std::min(kPiece, n - piece), firstByte, secondByte, openings);
         std::uint64_t ends = m.ends;
         std::uint64_t places = m.found;
+        if constexpr (characters)
+            ranks.enter(piece);
         // No place here, none before in the line: every line that ends here is kept as it is.
         if (places == 0 && found == npos && ends != 0 && runs.keepAll(piece, ends)) {
             if constexpr (characters)
-                columns.newLine(runs.lineStart);
+                ranks.lineBeginsAt(runs.lineStart);
             continue;
         }
         for (;;) {
@@ -275,10 +286,23 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
                 for (; inWindow != 0; inWindow &= inWindow - 1) {
                     const std::size_t at = piece + lowestBit(inWindow);
                     if constexpr (characters) {
-                        if (!columns.begunBy(at) || !confirm(at))
-                            continue;
-                        if (!columns.holds(at, at + size))
-                            break;
+                        if (ranks.serves(runs.lineStart)) {
+                            if (ranks.columnOf(at) < windowFirst || !confirm(at))
+                                continue;
+                            const std::size_t textEnd = at + size;
+                            if (textEnd - runs.lineStart > windowLast) {
+                                const bool holds = textEnd <= piece + kPiece
+                                                       ? ranks.columnOf(textEnd) - windowFirst <= windowWidth
+                                                       : lineColumns().holds(at, textEnd);
+                                if (!holds)
+                                    break;
+                            }
+                        } else {
+                            if (!lineColumns().begunBy(at) || !confirm(at))
+                                continue;
+                            if (!columns.holds(at, at + size))
+                                break;
+                        }
                         found = at;
                         break;
                     } else {
@@ -298,7 +322,7 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
                 return runs.finish();
             found = npos;
             if constexpr (characters)
-                columns.newLine(runs.lineStart);
+                ranks.lineBeginsAt(runs.lineStart);
             ends ^= end;
             places &= ~((end << 1) - 1) << (End::next(at) - at - 1); // what is left after the end
         }

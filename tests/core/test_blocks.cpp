@@ -539,6 +539,36 @@ TEST(Blocks, UTF8ColumnsAndCutsAreCountedInTheBlock)
         }
 }
 
+// The columns of a UTF-8 line that begins after a line end at the last bytes of a 64-byte piece
+// (a CR LF across two of them among these), after a piece of simple characters and after one with
+// a three-byte character: a slash at column 4 is outside the window from column 5.
+TEST(Blocks, UTF8ColumnsOfALineAfterTheEdgeOfAPiece)
+{
+    struct Row {
+        const char* name;
+        OperationType type;
+        LineSettings settings;
+    };
+    const Row rows[] = {
+        {"cutting, columns 5 to 14", opCutToEnd, inUtf8(search("/", {}, 5, 10))},
+        {"deleting, column 5 alone", opDeleteContaining, inUtf8(search("/", {}, 5, 1))},
+        {"cutting at a two-byte letter, columns 5 to 6", opCutToEnd, inUtf8(search("\xD0\x96", {}, 5, 2))},
+    };
+    for (const Row& row : rows)
+        for (const bool lfEnds : {false, true})
+            for (const std::string& first : {std::string("b"), std::string("\xE2\x82\xAC")})
+                for (const std::size_t endAt : {61u, 62u, 63u, 64u}) {
+                    const std::string end = lfEnds ? "\n" : "\r\n";
+                    std::string in = first + repeated("b", endAt - first.size()) + end;
+                    in += std::string("\xD0\x96") + "bb/\xD0\x96\xD0\x96\xD0\x96/" + end + "bbb/b\xD0\x96" + end;
+                    const LineSettings settings = lfEnds ? lf(row.settings) : row.settings;
+                    const LineTransformer transformer(row.type, settings);
+                    const std::string where = std::string(row.name) + (lfEnds ? ", LF" : "") + ", the end at "
+                                              + std::to_string(endAt) + " after " + ::testing::PrintToString(first);
+                    expectSame(lineByLine(row.type, settings, in, 1000), inBlock(transformer, in, 1000), where);
+                }
+}
+
 // Random blocks of short and long lines with the bytes that matter, against the plain operation.
 TEST(Blocks, RandomBlocksAgreeWithThePlainOperation)
 {
