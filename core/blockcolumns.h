@@ -236,6 +236,25 @@ struct LineColumns {
     }
 };
 
+// A UTF-8 block's columns: from the count carried across pieces where it serves a line, from
+// LineColumns, begun at the line's first question, where it does not.
+struct BlockColumns {
+    RankedColumns ranks;
+    LineColumns lines;
+    std::size_t linesFrom = std::string_view::npos; // the line `lines` counts
+
+    BlockColumns(std::string_view in, std::int64_t windowStart, std::int64_t windowWidth)
+        : ranks{in.data(), in.size()}, lines{in, windowStart, windowWidth}
+    {
+    }
+    LineColumns& of(std::size_t lineStart)
+    {
+        if (linesFrom != lineStart)
+            lines.newLine(linesFrom = lineStart);
+        return lines;
+    }
+};
+
 // Where the cut of a UTF-8 line falls in the block forms: by the pieces' masks where they serve,
 // by counting sixteen bytes at a time where they do not.
 struct CharacterCut {

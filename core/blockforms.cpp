@@ -251,14 +251,8 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
     const std::size_t size = S.size();
     const char firstByte = S[0], secondByte = size > 1 ? S[1] : '\0';
     const Openings& openings = p.caseSearch ? p.caseSearch->openings() : p.openings;
-    RankedColumns ranks{data, n};
-    LineColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
-    std::size_t columnsLine = npos; // the line `columns` counts, where the ranks do not serve it
-    auto lineColumns = [&]() -> LineColumns& {
-        if (columnsLine != runs.lineStart)
-            columns.newLine(columnsLine = runs.lineStart);
-        return columns;
-    };
+    BlockColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
+    RankedColumns& ranks = columns.ranks;
     const auto windowFirst = static_cast<std::int64_t>(p.windowStart);
     const auto windowWidth = static_cast<std::int64_t>(p.windowWidth);
     std::size_t found = npos;   // where S is in this line
@@ -293,14 +287,15 @@ BlockResult keepOrCut(const Prepared& p, std::string_view in, std::size_t maxLin
                             if (textEnd - runs.lineStart > windowLast) {
                                 const bool holds = textEnd <= piece + kPiece
                                                        ? ranks.columnOf(textEnd) - windowFirst <= windowWidth
-                                                       : lineColumns().holds(at, textEnd);
+                                                       : columns.of(runs.lineStart).holds(at, textEnd);
                                 if (!holds)
                                     break;
                             }
                         } else {
-                            if (!lineColumns().begunBy(at) || !confirm(at))
+                            LineColumns& line = columns.of(runs.lineStart);
+                            if (!line.begunBy(at) || !confirm(at))
                                 continue;
-                            if (!columns.holds(at, at + size))
+                            if (!line.holds(at, at + size))
                                 break;
                         }
                         found = at;
@@ -447,7 +442,7 @@ template <LineEnds E>
 // counted per place, the first four unrolled) 21 to 27 ns. False when the block ends.
 template <LineEnds E, bool characters>
 [[gnu::always_inline]] inline bool replaceLineByLine(const CharacterEntries& e, std::size_t piece, char* out,
-                                                     ReplacedLines& r, LineColumns& columns)
+                                                     ReplacedLines& r, BlockColumns& columns)
 {
     using End = Ends<E>;
     const char* const data = e.data;
@@ -463,13 +458,26 @@ template <LineEnds E, bool characters>
         // before the line.
         const std::size_t first = r.lineStart + e.windowStart;
         const std::size_t last = r.lineStart + e.windowLast;
+        const auto windowFirst = static_cast<std::int64_t>(e.windowStart);
+        const auto windowEnd = static_cast<std::int64_t>(e.windowLast); // S is one character
         for (; inLine != 0 && r.used < e.entryCount; inLine &= inLine - 1) {
             const std::size_t at = piece + lowestBit(inLine);
             if constexpr (characters) {
-                if (at < first || !columns.begunBy(at)) // no character is shorter than a byte
+                if (at < first) // no character is shorter than a byte
                     continue;
-                if (!columns.holds(at, at + 1))
-                    break;
+                if (columns.ranks.serves(r.lineStart)) {
+                    const std::int64_t column = columns.ranks.columnOf(at);
+                    if (column < windowFirst)
+                        continue;
+                    if (column >= windowEnd)
+                        break;
+                } else {
+                    LineColumns& line = columns.of(r.lineStart);
+                    if (!line.begunBy(at))
+                        continue;
+                    if (!line.holds(at, at + 1))
+                        break;
+                }
                 out[at] = e.entries[r.used++];
             } else if (at >= first && at < last) {
                 out[at] = e.entries[r.used++];
@@ -489,7 +497,7 @@ template <LineEnds E, bool characters>
         r.taken = r.lineStart = after;
         r.used = 0;
         if constexpr (characters)
-            columns.newLine(after);
+            columns.ranks.lineBeginsAt(after);
         if (r.lines == e.maxLines)
             return false;
         ends ^= end;
@@ -519,11 +527,13 @@ BlockResult replaceCharactersInBlock(const Prepared& p, std::string_view in, std
     }
     // UTF-8 lines count their window's characters; whole pieces, whose bytes lie inside the
     // window, hold no more characters than bytes.
-    LineColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
+    BlockColumns columns{in, static_cast<std::int64_t>(p.windowStart), static_cast<std::int64_t>(p.windowWidth)};
     for (std::size_t piece = 0; piece < e.n; piece += kPiece) {
+        if constexpr (characters)
+            columns.ranks.enter(piece);
         if (wholePieces && piece + kPiece < e.n && replaceInWholePiece<E>(e, next, piece, columnLimit, out, r)) {
-            if constexpr (characters)
-                columns.newLine(r.lineStart);
+            if (characters && r.lineStart > piece) // a line ended here
+                columns.ranks.lineBeginsAt(r.lineStart);
             continue;
         }
         if (!replaceLineByLine<E, characters>(e, piece, out, r, columns))
