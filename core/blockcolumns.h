@@ -186,6 +186,24 @@ struct RankedColumns {
     [[gnu::always_inline]] bool serves(std::size_t lineStart) const { return lineStart >= countsFrom; }
     // The column of the character at `at` in its line, where the count serves the line.
     [[gnu::always_inline]] std::int64_t columnOf(std::size_t at) const { return rankAt(at) - lineRank; }
+    // The bytes of the line [lineStart, textEnd) kept by a cut to `cut` characters, where the
+    // count serves the line and `endAt`, the byte of its end found in the piece, is textEnd or the
+    // LF after a CR there (which may be the last piece's last byte); `counted` gets the characters
+    // kept. npos where the cut falls in a piece before this one.
+    [[gnu::always_inline]] std::size_t cutOf(std::size_t lineStart, std::size_t textEnd, std::size_t endAt,
+                                             std::int64_t cut, std::int64_t& counted) const
+    {
+        const std::int64_t length = columnOf(endAt) - static_cast<std::int64_t>(endAt - textEnd);
+        if (length <= cut) {
+            counted = length;
+            return textEnd - lineStart;
+        }
+        const std::int64_t rank = lineRank + cut - pieceRank; // of the first character left out, in the piece
+        if (rank < 0)
+            return std::string_view::npos;
+        counted = cut;
+        return piece + nthBit64(starts, static_cast<std::size_t>(rank)) - lineStart;
+    }
 };
 
 // A UTF-8 line's search window in the block forms: from the bytes where they tell, by the pieces'

@@ -541,7 +541,8 @@ TEST(Blocks, UTF8ColumnsAndCutsAreCountedInTheBlock)
 
 // The columns of a UTF-8 line that begins after a line end at the last bytes of a 64-byte piece
 // (a CR LF across two of them among these), after a piece of simple characters and after one with
-// a three-byte character: a slash at column 4 is outside the window from column 5.
+// a three-byte character: a slash at column 4 is outside the window from column 5, and the first
+// line is cut or not by the length of its text alone.
 TEST(Blocks, UTF8ColumnsOfALineAfterTheEdgeOfAPiece)
 {
     struct Row {
@@ -553,20 +554,44 @@ TEST(Blocks, UTF8ColumnsOfALineAfterTheEdgeOfAPiece)
         {"cutting, columns 5 to 14", opCutToEnd, inUtf8(search("/", {}, 5, 10))},
         {"deleting, column 5 alone", opDeleteContaining, inUtf8(search("/", {}, 5, 1))},
         {"cutting at a two-byte letter, columns 5 to 6", opCutToEnd, inUtf8(search("\xD0\x96", {}, 5, 2))},
+        {"appending, cut to 64", opAppend, inUtf8(appending("XY", true, "64"))},
     };
+    struct Ending {
+        bool lfEnds;
+        std::string end;
+    };
+    const Ending endings[] = {{false, "\r\n"}, {true, "\n"}, {true, "\r\n"}};
     for (const Row& row : rows)
-        for (const bool lfEnds : {false, true})
+        for (const auto& [lfEnds, end] : endings)
             for (const std::string& first : {std::string("b"), std::string("\xE2\x82\xAC")})
                 for (const std::size_t endAt : {61u, 62u, 63u, 64u}) {
-                    const std::string end = lfEnds ? "\n" : "\r\n";
                     std::string in = first + repeated("b", endAt - first.size()) + end;
                     in += std::string("\xD0\x96") + "bb/\xD0\x96\xD0\x96\xD0\x96/" + end + "bbb/b\xD0\x96" + end;
                     const LineSettings settings = lfEnds ? lf(row.settings) : row.settings;
                     const LineTransformer transformer(row.type, settings);
-                    const std::string where = std::string(row.name) + (lfEnds ? ", LF" : "") + ", the end at "
-                                              + std::to_string(endAt) + " after " + ::testing::PrintToString(first);
+                    const std::string where = std::string(row.name) + (lfEnds ? ", LF" : "") + ", the end "
+                                              + ::testing::PrintToString(end) + " at " + std::to_string(endAt)
+                                              + " after " + ::testing::PrintToString(first);
                     expectSame(lineByLine(row.type, settings, in, 1000), inBlock(transformer, in, 1000), where);
                 }
+}
+
+// Replacing in a wide UTF-8 window takes whole 64-byte pieces at once: a long line that begins at
+// a piece's first byte, spans such a piece and goes on past the window, its columns counted from
+// its own start.
+TEST(Blocks, UTF8ReplacingAfterAWholePieceWithoutALineEnd)
+{
+    for (const bool lfEnds : {false, true})
+        for (const std::size_t before : {62u, 63u, 64u}) {
+            const std::string end = lfEnds ? "\n" : "\r\n";
+            const std::string in = repeated("b", before - end.size()) + end + repeated("\xD1\x91", 40) + "/"
+                                   + repeated("b", 60) + "/b/" + end + "a/" + end + repeated("a/\xD0\x96", 30) + end;
+            const LineSettings settings = inUtf8(search("/", {"(", ")"}, 1, 100));
+            const LineTransformer transformer(opReplace, lfEnds ? lf(settings) : settings);
+            const std::string where = std::string(lfEnds ? "LF, " : "") + "the long line from " + std::to_string(before);
+            expectSame(lineByLine(opReplace, lfEnds ? lf(settings) : settings, in, 1000), inBlock(transformer, in, 1000),
+                       where);
+        }
 }
 
 // Random blocks of short and long lines with the bytes that matter, against the plain operation.
