@@ -2,15 +2,16 @@
 // The columns of UTF-8 lines in the block forms: where a place of the search stands against the
 // window, and where the cut falls. Where the line's bytes already tell (fewer bytes than the
 // window's first column, or than its last), nothing is counted. Otherwise a 64-byte piece that
-// holds only ASCII and two-byte characters (Cyrillic, Greek, most of Europe) has its characters
-// counted from a mask of the bytes that begin them, the count carried from piece to piece; a line
-// with any other piece is left to CharacterWindow, which walks from the line's start sixteen bytes
-// at a time. The block forms alone on 100 MB of the benchmark's UTF-8 file in memory (one core,
-// best of five runs each, the two builds taking turns), MB/s walking sixteen bytes at a time and
-// from the masks: deleting at columns 5 to 14 1698 and 1971, cutting there 1731 and 1976,
-// appending cut to 20 1515 and 2593 (where perf had the bit found by clearing bits one at a time
-// at 13% of it, until a table took that); without a window 2900 and 3294, once a line starts
-// CharacterWindow only when its masks do not serve (started on every line, 2479).
+// holds only ASCII and two-byte characters (Cyrillic, Greek, most of Europe) has a mask of the
+// bytes that begin its characters, and the characters before it are counted from piece to piece
+// (RankedColumns): a place's column is then one bit count. A line that reaches into any other
+// piece is left to LineColumns, which counts from its own start, by the same masks as far as they
+// serve and by CharacterWindow, sixteen bytes at a time, past them. The block forms alone on
+// 100 MB of the benchmark's UTF-8 file in memory (wide build, one core, best of seven, the two
+// ways taking turns), MB/s with the masks asked from each line's start and with the carried
+// count: deleting at columns 5 to 14 2500 and 3140, cutting there 2350 and 2950, replacing there
+// 1130 and 2040, appending cut to 20 3460 and 3950. Walking sixteen bytes at a time alone made
+// 1700 to 1730 for the first two and 1515 for the last.
 #include "core/bytescan.h"
 #include "core/utf8scan.h"
 #include "core/isa.h"
