@@ -187,23 +187,24 @@ struct RankedColumns {
     [[gnu::always_inline]] bool serves(std::size_t lineStart) const { return lineStart >= countsFrom; }
     // The column of the character at `at` in its line, where the count serves the line.
     [[gnu::always_inline]] std::int64_t columnOf(std::size_t at) const { return rankAt(at) - lineRank; }
-    // The bytes of the line [lineStart, textEnd) kept by a cut to `cut` characters, where the
-    // count serves the line and `endAt`, the byte of its end found in the piece, is textEnd or the
-    // LF after a CR there (which may be the last piece's last byte); `counted` gets the characters
-    // kept. npos where the cut falls in a piece before this one.
-    [[gnu::always_inline]] std::size_t cutOf(std::size_t lineStart, std::size_t textEnd, std::size_t endAt,
-                                             std::int64_t cut, std::int64_t& counted) const
+    // Where a cut to `cut` characters falls in the line that ends at textEnd, where the count
+    // serves the line and `endAt`, the byte of its end found in the piece, is textEnd or the LF
+    // after a CR there (which may be the last piece's last byte): the first character left out, or
+    // textEnd; `counted` gets the characters before it. npos where the cut falls in a piece before
+    // this one.
+    [[gnu::always_inline]] std::size_t cutOf(std::size_t textEnd, std::size_t endAt, std::int64_t cut,
+                                             std::int64_t& counted) const
     {
         const std::int64_t length = columnOf(endAt) - static_cast<std::int64_t>(endAt - textEnd);
         if (length <= cut) {
             counted = length;
-            return textEnd - lineStart;
+            return textEnd;
         }
         const std::int64_t rank = lineRank + cut - pieceRank; // of the first character left out, in the piece
         if (rank < 0)
             return std::string_view::npos;
         counted = cut;
-        return piece + nthBit64(starts, static_cast<std::size_t>(rank)) - lineStart;
+        return piece + nthBit64(starts, static_cast<std::size_t>(rank));
     }
 };
 
@@ -256,7 +257,11 @@ struct LineColumns {
 };
 
 // A UTF-8 block's columns: from the count carried across pieces where it serves a line, from
-// LineColumns, begun at the line's first question, where it does not.
+// LineColumns, begun at the line's first question, where it does not. The forms choose between
+// the two themselves, with the window's bounds in their own locals and, for one character, one
+// count per place: asked through methods here that choose, the forms alone on 100 MB in memory
+// made 2040-2130 MB/s replacing at columns 5 to 14 where they make 2250-2330, cutting there
+// 2965-3080 against 3110-3190.
 struct BlockColumns {
     RankedColumns ranks;
     LineColumns lines;
@@ -274,16 +279,23 @@ struct BlockColumns {
     }
 };
 
-// Where the cut of a UTF-8 line falls in the block forms: by the pieces' masks where they serve,
-// by counting sixteen bytes at a time where they do not.
+// Where the cut of a UTF-8 line falls in the block forms: by the count carried across pieces
+// where it serves the line and the cut lies in the piece where the line ends, else by the pieces'
+// masks from the line's start where they serve, else by counting sixteen bytes at a time. The
+// pieces are entered in order (ranks.enter) and each line's start told (ranks.lineBeginsAt).
 struct CharacterCut {
     const std::int64_t cut;
+    RankedColumns ranks;
     PieceColumns pieces;
 
-    // Where the line [lineStart, textEnd) is cut: the first character left out, or textEnd;
-    // `counted` gets the characters before it.
-    std::size_t place(std::size_t lineStart, std::size_t textEnd, std::int64_t& counted)
+    // Where the line [lineStart, textEnd), whose end is found at `endAt` in the piece entered
+    // last, is cut: the first character left out, or textEnd; `counted` gets the characters
+    // before it.
+    std::size_t place(std::size_t lineStart, std::size_t textEnd, std::size_t endAt, std::int64_t& counted)
     {
+        if (ranks.serves(lineStart))
+            if (const std::size_t at = ranks.cutOf(textEnd, endAt, cut, counted); at != std::string_view::npos)
+                return at;
         pieces.newLine(lineStart);
         std::size_t at = textEnd;
         if (!pieces.placeOf(cut, textEnd, at, counted))

@@ -556,11 +556,10 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
     const std::size_t tailSize = p.settings.appendText.size();
     const std::size_t cut = p.cutLength;
     std::size_t lineStart = 0;
-    CharacterCut characterCut{static_cast<std::int64_t>(cut), {data, n}};
-    RankedColumns ranks{data, n};
+    CharacterCut characterCut{static_cast<std::int64_t>(cut), {data, n}, {data, n}};
     for (std::size_t piece = 0; piece < n; piece += kPiece) {
         if constexpr (characters)
-            ranks.enter(piece);
+            characterCut.ranks.enter(piece);
         for (std::uint64_t ends = maskOf(data + piece, End::byte, std::min(kPiece, n - piece)); ends != 0; ends &= ends - 1) {
             const std::size_t at = piece + lowestBit(ends);
             if (!End::whole(data, at, n))
@@ -574,10 +573,7 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
             // could pass it.
             if (characters && length + tailSize > cut) {
                 std::int64_t counted = 0;
-                kept = ranks.serves(lineStart) ? ranks.cutOf(lineStart, textEnd, at, static_cast<std::int64_t>(cut), counted)
-                                               : npos;
-                if (kept == npos)
-                    kept = characterCut.place(lineStart, textEnd, counted) - lineStart;
+                kept = characterCut.place(lineStart, textEnd, at, counted) - lineStart;
                 added = kept < length ? 0
                                       : advanceUtf8(p.settings.appendText, 0, static_cast<std::int64_t>(cut) - counted, counted);
             }
@@ -591,7 +587,7 @@ BlockResult appendInBlock(const Prepared& p, std::string_view in, std::size_t ma
             r.lineBytes += length;
             lineStart = after;
             if constexpr (characters)
-                ranks.lineBeginsAt(after);
+                characterCut.ranks.lineBeginsAt(after);
             r.taken = lineStart;
             if (r.lines == maxLines)
                 return r;
